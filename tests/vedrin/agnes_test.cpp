@@ -24,6 +24,7 @@
 #include "platform/steam/steam_api.h"
 #include "player/player.h"
 #include "ui/journal.h"
+#include "script_world.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -66,26 +67,18 @@ class Figures : public VedrinTest::ActorFrames {
     ResourceLoader<Animation> = LoadAnimation;
     // Her lines "<number>" (categories count in the order the sheet names
     // them: one row for each before hers).
-    std::vector<VedrinTest::SubtitleRow> rows;
-    for (Int c = 1; c < Agnes::CATEGORY; c++)
-      rows.push_back({std::u16string(Localization::speakerName(c)()), u"0", {u"other"}});
-    for (Int n = 1; n <= 3; n++) rows.push_back({u"Agnes", std::u16string(Str(S + n)()), {Str(S + n)()}});
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(files.path("data/localization/subtitles_en.xml"), rows));
-    ASSERT_TRUE(GetLocalization().load());
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::WriteCharacterLines(files, Agnes::CATEGORY, u"Agnes", 3));
     GetCameraControl().reset();
     GetGameMusic().situation = 0;
-    player = &static_cast<Player&>(g.players.objNew());
-    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(8, 0.9f, 5), Vec(0, 1, 0))).obj(player);
-    player->floor = 1;
+    player = &VedrinTest::NewPlayer(g, Vec(8, 0.9f, 5));
   }
   void TearDown() override {
     GetCameraControl().reset();
     GetGameMusic().situation = 0;
     GetStoryScreen().subtitle.clear();
-    Journal& j = GetJournal();
-    for (Int i = 0; i < Journal::PROFILES; i++) j.profileProgress[i] = 0, j.profileLevel[i] = 0;
+    VedrinTest::ClearJournalProfiles();
     g.achievements = nullptr;
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
     g.players.objClear();
     ActorFrames::TearDown();
@@ -173,12 +166,8 @@ TEST_F(Figures, AgnesIntroducesHerselfOnceThenRepeatsLineThree) {
 }
 
 TEST_F(Figures, AgnesDies) {
-  ST::Harness::Reset();
-  ASSERT_TRUE(ST::SteamAPI_Init());
   CSteamAchievements stats;
-  stats.registerCallbacks();
-  ASSERT_TRUE(ST::SteamUserStats()->RequestCurrentStats());
-  ST::SteamAPI_RunCallbacks();
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::StartStats(stats));
   g.achievements = &stats;
   EnemyManager& e = make(u"agnes", u"agnes.mesh");
   Agnes&        a = *dynamic_cast<Agnes*>(e.script);

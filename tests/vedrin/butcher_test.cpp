@@ -40,6 +40,7 @@
 #include "testing/lod_choice.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
+#include "script_world.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -117,15 +118,11 @@ struct Recorder : EnemyScript {
 const Vec POINT0(5, 0.1f, 5), POINT1(8, 0.1f, 5);
 const Vec WORK_SPOT = POINT1 + Vec(-0.5f, 0, 0.25f);
 
-class Jed : public VedrinTest::ActorFrames {
+class Jed : public VedrinTest::ScriptWorld {
  protected:
-  GameGlobals&           g = GetGameGlobals();
   CutsceneDirector&      director = GetCutsceneDirector();
   SkillManager&          sm = GetSkillManager();
   EffectsManager&        fx = GetEffectsManager();
-  VedrinTest::GameFolder files;
-  Player*                player = nullptr;
-  EnemyManager*          e = nullptr;
   Butcher*               jed = nullptr;
   ItemObject *           cleaver = nullptr, *button = nullptr, *bulb = nullptr;
   UsableAnimated *       pig = nullptr, *saw = nullptr, *freezer = nullptr;
@@ -134,7 +131,7 @@ class Jed : public VedrinTest::ActorFrames {
   TriggerObject*         spot = nullptr;
 
   void SetUp() override {
-    ActorFrames::SetUp();
+    ScriptWorld::SetUp();
     ResourceLoader<Skeleton> = LoadSkeleton;
     ResourceLoader<Mesh> = LoadMesh;
     ResourceLoader<Animation> = LoadAnimation;
@@ -151,9 +148,7 @@ class Jed : public VedrinTest::ActorFrames {
     ASSERT_TRUE(VedrinTest::WriteSubtitles(files.path("data/localization/subtitles_en.xml"), lines));
     ASSERT_TRUE(GetLocalization().load());
     director.reset();
-    player = &static_cast<Player&>(g.players.objNew());
-    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(6, 0.9f, 7), Vec(0, 1, 0))).obj(player);
-    player->floor = 1;
+    player = &VedrinTest::NewPlayer(g, Vec(6, 0.9f, 7));
     cleaver = &item(u"cleaver", Vec(7, 0.2f, 4));
     button = &item(u"sawbutton", Vec(9, 1, 4));
     bulb = &item(u"bulb", Vec(3, 0.2f, 3));
@@ -187,11 +182,10 @@ class Jed : public VedrinTest::ActorFrames {
     GetInventory().reset();
     GetStoryScreen().subtitle.clear();
     GetChores() = Chores();
-    Journal& j = GetJournal();
-    for (Int i = 0; i < Journal::PROFILES; i++) j.profileProgress[i] = 0, j.profileLevel[i] = 0;
-    for (Int& c : j.choreState) c = 0;
+    VedrinTest::ClearJournalProfiles();
+    for (Int& c : GetJournal().choreState) c = 0;
     for (Particles& s : fx.slots) s.del();
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
     g.items.clear();
     g.doors.clear();
@@ -204,7 +198,7 @@ class Jed : public VedrinTest::ActorFrames {
     Game::Waypoints.del();
     _Materials.del();
     ResourceLoader<Material> = nullptr;
-    ActorFrames::TearDown();
+    ScriptWorld::TearDown();
   }
   static Game::ObjParams Template(const char16_t* name, const Vec& at, const char16_t* mesh = u"box.mesh") {
     Game::ObjParams p = MVTest::ObjTemplate(at);
@@ -257,9 +251,7 @@ class Jed : public VedrinTest::ActorFrames {
     Game::Waypoint w;
     w.New(POINT0);
     w.New(POINT1);
-    w.updateTotalLengths();
-    FCreateDirs(Str(folder->dir.file("world/Game/Waypoint").c_str()));
-    ASSERT_TRUE(w.save(Str(folder->dir.file("world/Game/Waypoint/butcher").c_str())));
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::SaveWaypoint(*folder, "butcher", w));
     e->setWaypoint(u"butcher");
     ASSERT_NE(e->waypoint, nullptr);
   }
@@ -607,12 +599,8 @@ TEST_F(Jed, UsedWhileWorkingHeTalksOfTheMeatThenRemarks) {
 // --- death ---
 
 TEST_F(Jed, HisDeathSetsTheAchievementAndTellsTheSecondMaid) {
-  ST::Harness::Reset();
-  ASSERT_TRUE(ST::SteamAPI_Init());
   CSteamAchievements stats;
-  stats.registerCallbacks();
-  ASSERT_TRUE(ST::SteamUserStats()->RequestCurrentStats());
-  ST::SteamAPI_RunCallbacks();
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::StartStats(stats));
   ASSERT_TRUE(stats.initialised);
   g.achievements = &stats;
   ST::Harness::Log().clear();

@@ -43,6 +43,7 @@
 #include "ui/inventory.h"
 #include "ui/journal.h"
 #include "game_type_enum.h"
+#include "script_world.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -94,15 +95,11 @@ Bool LoadTemplate(Game::ObjParams& t, const Str& name) {
 
 const Vec SOCKET_AT(10, 1, 4), TRIGGER_AT(12, 0.1f, 8);
 
-class Alastair : public VedrinTest::ActorFrames {
+class Alastair : public VedrinTest::ScriptWorld {
  protected:
-  GameGlobals&           g = GetGameGlobals();
   CameraControl&         cc = GetCameraControl();
   CutsceneDirector&      director = GetCutsceneDirector();
   SkillManager&          sk = GetSkillManager();
-  VedrinTest::GameFolder files;
-  Player*                player = nullptr;
-  EnemyManager*          e = nullptr;
   EnemyManager*          mary = nullptr; // entry 1, whom he talks to
   Butler*                butler = nullptr;
   ItemObject *           bottle = nullptr, *stick = nullptr, *cup = nullptr;
@@ -115,7 +112,7 @@ class Alastair : public VedrinTest::ActorFrames {
   Int                    savedMode = 0;
 
   void SetUp() override {
-    ActorFrames::SetUp();
+    ScriptWorld::SetUp();
     ResourceLoader<Skeleton> = VedrinTest::LoadActorSkeleton;
     ResourceLoader<Mesh> = LoadMesh;
     ResourceLoader<Animation> = LoadAnimation;
@@ -123,21 +120,13 @@ class Alastair : public VedrinTest::ActorFrames {
     ResourceLoader<Game::ObjParams> = LoadTemplate;
     ASSERT_NO_FATAL_FAILURE(VedrinTest::LoadGameTypeEnum(files.path("types")));
     // His lines "<number>" (one row for each category before his).
-    std::vector<VedrinTest::SubtitleRow> rows;
-    for (Int c = 1; c < Butler::CATEGORY; c++)
-      rows.push_back({std::u16string(Localization::speakerName(c)()), u"0", {u"other"}});
-    for (Int n = 1; n <= 16; n++) rows.push_back({u"Alastair", std::u16string(Str(S + n)()), {Str(S + n)()}});
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(files.path("data/localization/subtitles_en.xml"), rows));
-    ASSERT_TRUE(GetLocalization().load());
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::WriteCharacterLines(files, Butler::CATEGORY, u"Alastair", 16));
     // An area on file, so that the ice field is made in it.
-    MVTest::WriteArea(*folder, 0, 0, {});
-    Game::World.del();
-    Game::World.init(Game::WORLD_FULL, 0);
-    Game::World.setObjType(g.statics, 0);
-    Game::World.setObjType(g.items, 7, g.items.objClass());
-    Game::World.setObjType(g.enemies, 9);
-    ASSERT_TRUE(Game::World.NewTry(folder->path));
-    Game::World.update(Vec2(0, 0));
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenAreaWorld(*folder, [&] {
+      Game::World.setObjType(g.statics, 0);
+      Game::World.setObjType(g.items, 7, g.items.objClass());
+      Game::World.setObjType(g.enemies, 9);
+    }));
     waypoint(u"butler", {Vec(14, 0.1f, 2), Vec(14, 0.1f, 8), Vec(14, 0.1f, 14)});
     waypoint(u"butler_day5", {Vec(6, 0.1f, 12), Vec(6, 0.1f, 14)});
     waypoint(u"butlerLights", {Vec(13, 0.1f, 4), Vec(12, 0.1f, 6), TRIGGER_AT, Vec(11, 0.1f, 10)});
@@ -145,9 +134,7 @@ class Alastair : public VedrinTest::ActorFrames {
     director.reset();
     savedMode = Saves.mode;
     Saves.mode = GameSaves::MAIN;
-    player = &static_cast<Player&>(g.players.objNew());
-    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(12, 0.9f, 12), Vec(0, 1, 0))).obj(player);
-    player->floor = 1;
+    player = &VedrinTest::NewPlayer(g, Vec(12, 0.9f, 12));
     player->keyUse = &use;
     bottle = &item(u"bottle_1930", Vec(3, 0.2f, 3));
     stick = &item(u"iceStick", Vec(12, 0.2f, 9));
@@ -186,12 +173,11 @@ class Alastair : public VedrinTest::ActorFrames {
     GetChores() = Chores();
     GetGameHud().spotted = false;
     GetStoryScreen().subtitle.clear();
-    Journal& j = GetJournal();
-    for (Int i = 0; i < Journal::PROFILES; i++) j.profileProgress[i] = 0, j.profileLevel[i] = 0;
-    for (Int& c : j.choreState) c = 0;
+    VedrinTest::ClearJournalProfiles();
+    for (Int& c : GetJournal().choreState) c = 0;
     g.achievements = nullptr;
     g.objUnderCursor.clear();
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
     g.items.clear();
     g.statics.clear();
@@ -205,7 +191,7 @@ class Alastair : public VedrinTest::ActorFrames {
     Game::ObjParams::_Objs.del();
     _Materials.del();
     DelEnumCache();
-    ActorFrames::TearDown();
+    ScriptWorld::TearDown();
   }
 
   // --- the props ---
@@ -214,14 +200,7 @@ class Alastair : public VedrinTest::ActorFrames {
     MVTest::TextParam(p, u"name", name);
     return p;
   }
-  ItemObject& item(const char16_t* name, const Vec& at) {
-    Game::ObjParams p = named(name, at);
-    p.phys(true, PhysBodyPtr().require(u"item.phys"));
-    p.sortParams();
-    ItemObject& it = g.items.New();
-    it.create(p);
-    return it;
-  }
+  ItemObject& item(const char16_t* name, const Vec& at) { return VedrinTest::NewItem(g, name, at); }
   StaticObject& statics(const char16_t* name, const Vec& at) {
     Game::ObjParams p = named(name, at);
     p.mesh(true, MeshPtr().require(u"bulbs.mesh"));
@@ -230,15 +209,7 @@ class Alastair : public VedrinTest::ActorFrames {
     s.create(p);
     return s;
   }
-  UsableAnimated& usable(const char16_t* name, const Vec& at) {
-    Game::ObjParams p = named(name, at);
-    p.mesh(true, MeshPtr().require(u"box.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"item.phys"));
-    p.sortParams();
-    UsableAnimated& u = g.usableAnimated.New();
-    u.create(p);
-    return u;
-  }
+  UsableAnimated& usable(const char16_t* name, const Vec& at) { return VedrinTest::NewUsable(g, name, at); }
   UsableTrigger& waterTrigger(const char16_t* itemName, const Vec& at) {
     Game::ObjParams p = MVTest::ObjTemplate(at);
     MVTest::TextParam(p, u"item", itemName);
@@ -257,12 +228,7 @@ class Alastair : public VedrinTest::ActorFrames {
     return t;
   }
   void waypoint(const char16_t* name, std::initializer_list<Vec> points) {
-    Game::Waypoint w;
-    for (const Vec& at : points) w.New(at);
-    w.loopMode = Game::WAYPOINT_PING_PONG;
-    w.updateTotalLengths();
-    FCreateDirs(Str(folder->dir.file("world/Game/Waypoint").c_str()));
-    ASSERT_TRUE(w.save(Str(folder->dir.file(std::string("world/Game/Waypoint/") + Str8(name)()).c_str())));
+    VedrinTest::SaveWaypoint(*folder, name, points, Game::WAYPOINT_PING_PONG);
   }
   Game::Waypoint& path(const char16_t* name) { return *Game::World.findWaypoint(name); }
 
@@ -622,12 +588,8 @@ TEST_F(Alastair, WhileActingOnDaySixHeAsksAboutTheBottleThenGoesOn) {
 
 TEST_F(Alastair, DieUnlocksHisAchievementAndClearsTheIce) {
   MVTest::ScopedEnv home{"XDG_DATA_HOME", files.path("home")};
-  ST::Harness::Reset();
-  ASSERT_TRUE(ST::SteamAPI_Init());
   CSteamAchievements stats;
-  stats.registerCallbacks();
-  ASSERT_TRUE(ST::SteamUserStats()->RequestCurrentStats());
-  ST::SteamAPI_RunCallbacks();
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::StartStats(stats));
   ST::Harness::Log().clear();
   g.achievements = &stats;
   day(6);

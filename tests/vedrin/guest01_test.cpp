@@ -38,6 +38,7 @@
 #include "platform/steam/steam_api.h"
 #include "player/player.h"
 #include "ui/journal.h"
+#include "script_world.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -87,14 +88,10 @@ Bool LoadAnimation(Animation& a, const Str& name) {
   return MVTest::LoadChrAnimation(a, name);
 }
 
-class Gene : public VedrinTest::ActorFrames {
+class Gene : public VedrinTest::ScriptWorld {
  protected:
-  GameGlobals&           g = GetGameGlobals();
   CameraControl&         cc = GetCameraControl();
   CutsceneDirector&      director = GetCutsceneDirector();
-  VedrinTest::GameFolder files;
-  Player*                player = nullptr;
-  EnemyManager*          e = nullptr;
   Guest01*               gene = nullptr;
   UsableAnimated*        tv = nullptr;
   UsableAnimated*        gasOven = nullptr;
@@ -104,18 +101,13 @@ class Gene : public VedrinTest::ActorFrames {
   Flt                    lastTalkEnd = -1;
 
   void SetUp() override {
-    ActorFrames::SetUp();
+    ScriptWorld::SetUp();
     ResourceLoader<Skeleton> = LoadSkeleton;
     ResourceLoader<Mesh> = LoadMesh;
     ResourceLoader<Animation> = LoadAnimation;
     // His lines "<n>" in his category (one row for each category before his).
-    std::vector<VedrinTest::SubtitleRow> rows;
-    for (Int c = 1; c < Guest01::CATEGORY; c++)
-      rows.push_back({std::u16string(Localization::speakerName(c)()), u"0", {u"other"}});
     const std::u16string speaker(Localization::speakerName(Guest01::CATEGORY)());
-    for (Int n = 1; n <= 12; n++) rows.push_back({speaker, std::u16string(Str(S + n)()), {Str(S + n)()}});
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(files.path("data/localization/subtitles_en.xml"), rows));
-    ASSERT_TRUE(GetLocalization().load());
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::WriteCharacterLines(files, Guest01::CATEGORY, speaker, 12));
     std::filesystem::create_directories(files.path("data/particle"));
     Particles fx;
     fx.create(ImagePtr(), Color(255, 200, 100, 255), 8, 0.2f, 1);
@@ -130,9 +122,7 @@ class Gene : public VedrinTest::ActorFrames {
     cc.reset();
     director.reset();
     GetWorldTime().day = 3; // a day that sets nothing up
-    player = &static_cast<Player&>(g.players.objNew());
-    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(20, 0.9f, 20), Vec(0, 1, 0))).obj(player);
-    player->floor = 1;
+    player = &VedrinTest::NewPlayer(g, Vec(20, 0.9f, 20));
     // His corner: the chair, the television, the oven (an item and the gas
     // oven's prop) with its gas, the glass on the chair, the matches away.
     StaticObject&   chair = g.statics.New();
@@ -159,9 +149,7 @@ class Gene : public VedrinTest::ActorFrames {
     Game::Waypoint w;
     for (const Vec& p : {CHAIR_SPOT, OVEN_SPOT}) w.New(p);
     w.loopMode = Game::WAYPOINT_PING_PONG;
-    w.updateTotalLengths();
-    FCreateDirs(Str(folder->dir.file("world/Game/Waypoint").c_str()));
-    ASSERT_TRUE(w.save(Str(folder->dir.file("world/Game/Waypoint/guest01").c_str())));
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::SaveWaypoint(*folder, "guest01", w));
     Game::ObjParams p = MVTest::ChrTemplate(CHAIR_SPOT, u"guest01.mesh");
     MVTest::TextParam(p, u"name", u"Guest01");
     MVTest::TextParam(p, u"action1", u"anim/gene_light.anim");
@@ -177,10 +165,9 @@ class Gene : public VedrinTest::ActorFrames {
     Saves.mode = GameSaves::TUTORIAL;
     GetWorldTime().day = 0;
     GetStoryScreen().subtitle.clear();
-    Journal& j = GetJournal();
-    for (Int i = 0; i < Journal::PROFILES; i++) j.profileProgress[i] = 0, j.profileLevel[i] = 0;
+    VedrinTest::ClearJournalProfiles();
     g.achievements = nullptr;
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
     g.items.clear();
     g.usableAnimated.clear();
@@ -189,25 +176,11 @@ class Gene : public VedrinTest::ActorFrames {
     g.players.objClear();
     Game::Waypoints.del();
     ParticlesCache.del();
-    ActorFrames::TearDown();
+    ScriptWorld::TearDown();
   }
-  UsableAnimated& usable(const char16_t* name, const Vec& at) {
-    UsableAnimated& u = g.usableAnimated.New();
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    p.mesh(true, MeshPtr().require(u"box.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"item.phys"));
-    MVTest::TextParam(p, u"name", name);
-    p.sortParams();
-    u.create(p);
-    return u;
-  }
+  UsableAnimated& usable(const char16_t* name, const Vec& at) { return VedrinTest::NewUsable(g, name, at); }
   ItemObject& item(const char16_t* name, const Vec& at) {
-    ItemObject&     it = g.items.New();
-    Game::ObjParams t = MVTest::ObjTemplate(at);
-    t.phys(true, PhysBodyPtr().require(u"item.phys"));
-    MVTest::TextParam(t, u"name", name);
-    t.sortParams();
-    it.create(t);
+    ItemObject& it = VedrinTest::NewItem(g, name, at);
     it.weight = 1;
     return it;
   }
@@ -541,12 +514,8 @@ TEST_F(Gene, ANoiseMakesHimWaitUnlessSeatedAndSayLineTwelve) {
 // --- death ---
 
 TEST_F(Gene, HisDeathRemovesTheGasPlaysTheOvenAndSetsTheAchievement) {
-  ST::Harness::Reset();
-  ASSERT_TRUE(ST::SteamAPI_Init());
   CSteamAchievements stats;
-  stats.registerCallbacks();
-  ASSERT_TRUE(ST::SteamUserStats()->RequestCurrentStats());
-  ST::SteamAPI_RunCallbacks();
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::StartStats(stats));
   ASSERT_TRUE(stats.initialised);
   ST::Harness::Log().clear();
   gene->die();

@@ -41,6 +41,7 @@
 #include "ui/inventory.h"
 #include "ui/journal.h"
 #include "game_type_enum.h"
+#include "script_world.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -72,12 +73,7 @@ Bool LoadMesh(Mesh& m, const Str& name) {
 }
 // His actions, each event after the first second (an event counts once the
 // action has blended fully in).
-struct ActRow {
-  const char16_t* path;
-  Flt             length;
-  std::vector<std::pair<const char*, Flt>> events;
-};
-const ActRow ACTS[] = {
+const VedrinTest::EventAnim ACTS[] = {
     {u"anim/ivor/plunger.anim", 1.5f, {}},
     {u"anim/ivor/drink.anim", 3, {{"attachBottle", 1.1f}, {"sit", 1.3f}, {"detachBottle", 2.5f}}},
     {u"anim/ivor/fix.anim", 3, {{"startFixing", 1.2f}, {"startLoop", 1.6f}}},
@@ -85,53 +81,28 @@ const ActRow ACTS[] = {
     {u"anim/ivor/work.anim", 1, {}},
     {u"anim/janitor01/fix_piano_loop.anim", 1, {}},
 };
-Bool LoadAnimation(Animation& a, const Str& name) {
-  for (const ActRow& r : ACTS) {
-    if (!Equal(name(), r.path)) continue;
-    a._length = r.length;
-    AnimKeys& k = a.getBone("Body");
-    k.poss.setNum(1);
-    k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-    for (const auto& [event, at] : r.events) a.events.New().set(event, at);
-    return true;
-  }
-  return MVTest::LoadChrAnimation(a, name);
-}
-Bool LoadTemplate(Game::ObjParams& t, const Str& name) {
-  if (!Equal(name(), u"obj/particles/dust/largedustcloud.obj")) return false;
-  t.type(true, "OBJ_STATIC");
-  t.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-  return true;
-}
+Bool LoadAnimation(Animation& a, const Str& name) { return VedrinTest::LoadEventAnimation(ACTS, a, name); }
 
 // The script of the mother's entry: the events it is sent.
-struct Listener : EnemyScript {
-  std::vector<Int> events;
-  using EnemyScript::EnemyScript;
-  void setState(Int event) override { events.push_back(event); }
-};
+using VedrinTest::Listener;
 
 const Vec SEAT(6, 0.1f, 4); // point 1 of "janitor01"
 
-class JanitorScript : public VedrinTest::ActorFrames {
+class JanitorScript : public VedrinTest::ScriptWorld {
  protected:
-  GameGlobals&           g = GetGameGlobals();
   CutsceneDirector&      director = GetCutsceneDirector();
   SkillManager&          sk = GetSkillManager();
   StoryScreen&           story = GetStoryScreen();
-  VedrinTest::GameFolder files;
-  Player*                player = nullptr;
-  EnemyManager*          e = nullptr;
   Janitor*               ivor = nullptr;
   ItemObject *           bottle = nullptr, *notepad = nullptr, *piano = nullptr, *plunger = nullptr;
   ItemObject *           wrench = nullptr, *pen = nullptr;
 
   void SetUp() override {
-    ActorFrames::SetUp();
+    ScriptWorld::SetUp();
     ResourceLoader<Skeleton> = LoadSkeleton;
     ResourceLoader<Mesh> = LoadMesh;
     ResourceLoader<Animation> = LoadAnimation;
-    ResourceLoader<Game::ObjParams> = LoadTemplate;
+    ResourceLoader<Game::ObjParams> = VedrinTest::LoadDustCloudTemplate;
     // His lines read "L<n>", the game's texts "G<n>" (a row for each
     // category before, as the sheet counts them).
     std::vector<VedrinTest::SubtitleRow> rows;
@@ -151,9 +122,7 @@ class JanitorScript : public VedrinTest::ActorFrames {
     for (Int i = 0; i < 9; i++) walk.push_back(Vec(5 + Flt(i), 0.1f, i == 8 ? 6 : 4));
     waypoint(u"janitor01", walk, Game::WAYPOINT_LOOP);
     waypoint(u"janitor02", {Vec(20, 0.1f, 20), Vec(20, 0.1f, 22)}, Game::WAYPOINT_LOOP);
-    player = &static_cast<Player&>(g.players.objNew());
-    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(12, 0.9f, 9), Vec(0, 1, 0))).obj(player);
-    player->floor = 1;
+    player = &VedrinTest::NewPlayer(g, Vec(12, 0.9f, 9));
     // The clock is built from the folder's stars (a death test's own
     // process builds it anew).
     std::filesystem::create_directories(files.path("data/gfx/sky"));
@@ -170,29 +139,24 @@ class JanitorScript : public VedrinTest::ActorFrames {
     GetInventory().reset();
     story.subtitle.clear();
     story.notice.clear();
-    Journal& j = GetJournal();
-    for (Int i = 0; i < Journal::PROFILES; i++) j.profileProgress[i] = 0, j.profileLevel[i] = 0;
+    VedrinTest::ClearJournalProfiles();
     GetWorldTime().day = 0;
     g.achievements = nullptr;
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
     g.items.clear();
     g.doors.clear();
     g.statics.clear();
     g.players.objClear();
     Game::Waypoints.del();
-    ResourceLoader<Game::ObjParams> = nullptr;
-    Game::ObjParams::_Objs.del();
-    DelEnumCache();
-    ActorFrames::TearDown();
+    VedrinTest::DropTemplates();
+    ScriptWorld::TearDown();
   }
   void waypoint(const char16_t* name, const std::vector<Vec>& points, Int mode) {
     Game::Waypoint w;
     for (const Vec& at : points) w.New(at);
     w.loopMode = mode;
-    w.updateTotalLengths();
-    FCreateDirs(Str(folder->dir.file("world/Game/Waypoint").c_str()));
-    ASSERT_TRUE(w.save(Str(folder->dir.file(std::string("world/Game/Waypoint/") + Str8(name)()).c_str())));
+    VedrinTest::SaveWaypoint(*folder, Str8(name)(), w);
   }
   ItemObject& item(const char16_t* name, const Vec& at, const char16_t* usedItem = nullptr) {
     ItemObject&     it = g.items.New();
@@ -389,7 +353,7 @@ TEST_F(JanitorScript, AMissingPropShowsItsNoticeOnEveryUpdate) {
     ivor->update();
     EXPECT_EQ(notice(), u"") << "nothing before day 1";
     GetWorldTime().day = 3;
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
     g.items.clear();
   }
@@ -452,7 +416,7 @@ TEST_F(JanitorScript, EachDaysSetUp) {
       EXPECT_EQ(e->currentAction(), 6);
       EXPECT_TRUE(e->hold);
     }
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
   }
 }
@@ -566,24 +530,17 @@ TEST_F(JanitorScript, HisAnswersAndIdleLinesByDay) {
 TEST_F(JanitorScript, DieLeavesARagdollAndADustCloudAndTellsTheMother) {
   // The dust cloud is made in the world's area, of its type's name.
   ASSERT_NO_FATAL_FAILURE(VedrinTest::LoadGameTypeEnum(files.path("types")));
-  MVTest::WriteArea(*folder, 0, 0, {});
-  Game::World.del();
-  Game::World.init(Game::WORLD_FULL, 0);
-  Game::World.setObjType(g.statics, 0);
-  ASSERT_TRUE(Game::World.NewTry(folder->path));
-  Game::World.update(Vec2(0, 0));
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenAreaWorld(*folder, [&] {
+    Game::World.setObjType(g.statics, 0);
+  }));
   props();
   makeIvor();
   EnemyManager& mother = makeActor(ActorTemplate(Vec(20, 0, 20)), 0);
   auto*         listener = new Listener(mother);
   mother.script = listener;
   g.setCharacter(16, &mother);
-  ST::Harness::Reset();
-  ASSERT_TRUE(ST::SteamAPI_Init());
   CSteamAchievements stats;
-  stats.registerCallbacks();
-  ASSERT_TRUE(ST::SteamUserStats()->RequestCurrentStats());
-  ST::SteamAPI_RunCallbacks();
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::StartStats(stats));
   g.achievements = &stats;
   ST::Harness::Log().clear();
   step(*e);

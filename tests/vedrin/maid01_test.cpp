@@ -32,6 +32,7 @@
 #include "player/player.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
+#include "script_world.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -67,15 +68,11 @@ Bool LoadSkeleton(Skeleton& s, const Str& name) {
   return true;
 }
 
-class Mary : public VedrinTest::ActorFrames {
+class Mary : public VedrinTest::ScriptWorld {
  protected:
-  GameGlobals&           g = GetGameGlobals();
   CameraControl&         cc = GetCameraControl();
   CutsceneDirector&      director = GetCutsceneDirector();
   DayProgress&           dp = GetDayProgress();
-  VedrinTest::GameFolder files;
-  Player*                player = nullptr;
-  EnemyManager*          e = nullptr;
   Maid01*                maid = nullptr;
   UsableAnimated*        thermostat = nullptr;
   UsableAnimated*        oven = nullptr;
@@ -84,7 +81,7 @@ class Mary : public VedrinTest::ActorFrames {
   InputButton            forward{INPUT_MOUSE, 3}, drop{INPUT_MOUSE, 4};
 
   void SetUp() override {
-    ActorFrames::SetUp();
+    ScriptWorld::SetUp();
     ResourceLoader<Skeleton> = LoadSkeleton;
     ResourceLoader<Mesh> = LoadMesh;
     std::vector<VedrinTest::SubtitleRow> lines;
@@ -95,9 +92,7 @@ class Mary : public VedrinTest::ActorFrames {
     director.reset();
     dp.tutorialHints = false;
     dp.hint = 0;
-    player = &static_cast<Player&>(g.players.objNew());
-    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(20, 0.9f, 20), Vec(0, 1, 0))).obj(player);
-    player->floor = 1;
+    player = &VedrinTest::NewPlayer(g, Vec(20, 0.9f, 20));
     player->keyForward = &forward;
     player->keyDrop = &drop;
     thermostat = &usable(u"thermostat", Vec(8, 1.4f, 6));
@@ -129,9 +124,8 @@ class Mary : public VedrinTest::ActorFrames {
     dp.tutorialHints = true;
     GetInventory().reset();
     GetStoryScreen().subtitle.clear();
-    Journal& j = GetJournal();
-    for (Int i = 0; i < Journal::PROFILES; i++) j.profileProgress[i] = 0, j.profileLevel[i] = 0;
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearJournalProfiles();
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
     g.items.clear();
     g.doors.clear();
@@ -139,36 +133,18 @@ class Mary : public VedrinTest::ActorFrames {
     g.statics.clear();
     g.players.objClear();
     Game::Waypoints.del();
-    ActorFrames::TearDown();
+    ScriptWorld::TearDown();
   }
-  UsableAnimated& usable(const char16_t* name, const Vec& at) {
-    UsableAnimated& u = g.usableAnimated.New();
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    p.mesh(true, MeshPtr().require(u"box.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"item.phys"));
-    MVTest::TextParam(p, u"name", name);
-    p.sortParams();
-    u.create(p);
-    return u;
-  }
+  UsableAnimated& usable(const char16_t* name, const Vec& at) { return VedrinTest::NewUsable(g, name, at); }
   DoorsObject& door(const char16_t* name, const Vec& at) {
-    DoorsObject&    d = g.doors.New();
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    p.mesh(true, MeshPtr().require(Equal(name, u"fridge") ? u"fridge.mesh" : u"box.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"box.phys"));
-    MVTest::TextParam(p, u"name", name);
-    p.sortParams();
-    d.create(p);
-    return d;
+    return VedrinTest::NewDoor(g, name, at, Equal(name, u"fridge") ? u"fridge.mesh" : u"box.mesh");
   }
   // Her waypoint "maid01" of n points along x, in the test world's folder.
   void waypoint(Int n) {
     Game::Waypoint w;
     for (Int i = 0; i < n; i++) w.New(Vec(2 + Flt(i), 0.1f, 10));
     w.loopMode = Game::WAYPOINT_LOOP;
-    w.updateTotalLengths();
-    FCreateDirs(Str(folder->dir.file("world/Game/Waypoint").c_str()));
-    ASSERT_TRUE(w.save(Str(folder->dir.file("world/Game/Waypoint/maid01").c_str())));
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::SaveWaypoint(*folder, "maid01", w));
     e->setWaypoint(u"maid01");
     ASSERT_NE(e->waypoint, nullptr);
   }

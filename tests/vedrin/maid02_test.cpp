@@ -37,6 +37,7 @@
 #include "player/player.h"
 #include "ui/journal.h"
 #include "game_type_enum.h"
+#include "script_world.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -89,52 +90,21 @@ Bool LoadMesh(Mesh& m, const Str& name) {
 // her words at 0.6 s, let go at 1 s), 6 leaning over the rail (the dive
 // ends at 1.5 s). An action's time runs once its second of fade-in is
 // over, so an unheld one's events lie within its length less that second.
-struct AnimDef {
-  const char16_t*                                  name;
-  Flt                                              length;
-  std::initializer_list<std::pair<const char*, Flt>> events;
-};
-const AnimDef ANIMS[] = {
+const VedrinTest::EventAnim ANIMS[] = {
     {u"anim/dust.anim", 1, {}},
     {u"anim/tray.anim", 1, {}},
     {u"anim/photo.anim", 2.5f, {{"attachPhoto", 0.3f}, {"speak", 0.6f}, {"detachPhoto", 1}}},
     {u"anim/lean.anim", 3, {{"DiveEnd", 1.5f}}},
 };
-Bool LoadAnimation(Animation& a, const Str& name) {
-  for (const AnimDef& d : ANIMS) {
-    if (!Equal(name(), d.name)) continue;
-    a._length = d.length;
-    AnimKeys& k = a.getBone("Body");
-    k.poss.setNum(1);
-    k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-    for (const auto& [event, at] : d.events) a.events.New().set(event, at);
-    return true;
-  }
-  return MVTest::LoadChrAnimation(a, name);
-}
-// The dust cloud of her landing.
-Bool LoadTemplate(Game::ObjParams& t, const Str& name) {
-  if (!Equal(name(), u"obj/particles/dust/largedustcloud.obj")) return false;
-  t.type(true, "OBJ_STATIC");
-  t.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-  return true;
-}
+Bool LoadAnimation(Animation& a, const Str& name) { return VedrinTest::LoadEventAnimation(ANIMS, a, name); }
 
 // A script that keeps the events it is sent (stands in for Agnes's).
-struct Listener : EnemyScript {
-  std::vector<Int> events;
-  using EnemyScript::EnemyScript;
-  void setState(Int event) override { events.push_back(event); }
-};
+using VedrinTest::Listener;
 
-class Jovita : public VedrinTest::ActorFrames {
+class Jovita : public VedrinTest::ScriptWorld {
  protected:
-  GameGlobals&           g = GetGameGlobals();
   CameraControl&         cc = GetCameraControl();
   CutsceneDirector&      director = GetCutsceneDirector();
-  VedrinTest::GameFolder files;
-  Player*                player = nullptr;
-  EnemyManager*          e = nullptr;
   EnemyManager*          agnes = nullptr;
   Maid02*                maid = nullptr;
   Listener*              agnesHeard = nullptr;
@@ -144,7 +114,7 @@ class Jovita : public VedrinTest::ActorFrames {
   CamCutscene*           balconyCam = nullptr;
 
   void SetUp() override {
-    ActorFrames::SetUp();
+    ScriptWorld::SetUp();
     // The clock needs the stars (a death test's own process builds it anew).
     std::filesystem::create_directories(files.path("data/gfx/sky"));
     Image stars;
@@ -154,27 +124,17 @@ class Jovita : public VedrinTest::ActorFrames {
     ResourceLoader<Skeleton> = LoadSkeleton;
     ResourceLoader<Mesh> = LoadMesh;
     ResourceLoader<Animation> = LoadAnimation;
-    ResourceLoader<Game::ObjParams> = LoadTemplate;
+    ResourceLoader<Game::ObjParams> = VedrinTest::LoadDustCloudTemplate; // the landing's dust cloud
     ASSERT_NO_FATAL_FAILURE(VedrinTest::LoadGameTypeEnum(files.path("types")));
     // Her lines "j<number>" in her category (one row for each category before hers).
-    std::vector<VedrinTest::SubtitleRow> rows;
-    for (Int c = 1; c < Maid02::CATEGORY; c++)
-      rows.push_back({std::u16string(Localization::speakerName(c)()), u"0", {u"other"}});
-    for (Int n = 1; n <= 11; n++) rows.push_back({u"Jovita", std::u16string(Str(S + n)()), {Str(S + "j" + n)()}});
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(files.path("data/localization/subtitles_en.xml"), rows));
-    ASSERT_TRUE(GetLocalization().load());
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::WriteCharacterLines(files, Maid02::CATEGORY, u"Jovita", 11, "j"));
     // A world on file, so that the landing's dust cloud is made in it.
-    MVTest::WriteArea(*folder, 0, 0, {});
-    Game::World.del();
-    Game::World.init(Game::WORLD_FULL, 0);
-    Game::World.setObjType(g.statics, 0);
-    ASSERT_TRUE(Game::World.NewTry(folder->path));
-    Game::World.update(Vec2(0, 0));
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenAreaWorld(*folder, [&] {
+      Game::World.setObjType(g.statics, 0);
+    }));
     cc.reset();
     director.reset();
-    player = &static_cast<Player&>(g.players.objNew());
-    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(20, 0.9f, 20), Vec(0, 1, 0))).obj(player);
-    player->floor = 1;
+    player = &VedrinTest::NewPlayer(g, Vec(20, 0.9f, 20));
     tray = &item(u"tray", Vec(3, 0.8f, 3), u"tray.mesh");
     basket = &item(u"bBasket", Vec(4, 0.8f, 3));
     duster = &item(u"duster", Vec(5, 0.5f, 3));
@@ -205,11 +165,10 @@ class Jovita : public VedrinTest::ActorFrames {
     cc.reset();
     director.reset();
     GetStoryScreen().subtitle.clear();
-    Journal& j = GetJournal();
-    for (Int i = 0; i < Journal::PROFILES; i++) j.profileProgress[i] = 0, j.profileLevel[i] = 0;
+    VedrinTest::ClearJournalProfiles();
     g.achievements = nullptr;
     GetWorldTime().day = 0;
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
     g.items.clear();
     g.usableTriggers.clear();
@@ -218,20 +177,11 @@ class Jovita : public VedrinTest::ActorFrames {
     g.players.objClear();
     Game::World.del();
     Game::Waypoints.del();
-    ResourceLoader<Game::ObjParams> = nullptr;
-    Game::ObjParams::_Objs.del();
-    DelEnumCache();
-    ActorFrames::TearDown();
+    VedrinTest::DropTemplates();
+    ScriptWorld::TearDown();
   }
   ItemObject& item(const char16_t* name, const Vec& at, const char16_t* mesh = nullptr) {
-    ItemObject&     it = g.items.New();
-    Game::ObjParams t = MVTest::ObjTemplate(at);
-    if (mesh) t.mesh(true, MeshPtr().require(mesh));
-    t.phys(true, PhysBodyPtr().require(u"item.phys"));
-    MVTest::TextParam(t, u"name", name);
-    t.sortParams();
-    it.create(t);
-    return it;
+    return VedrinTest::NewItem(g, name, at, mesh);
   }
   UsableTrigger& trigger(const char16_t* item, const Vec& at) {
     UsableTrigger&  t = g.usableTriggers.New();
@@ -259,9 +209,7 @@ class Jovita : public VedrinTest::ActorFrames {
     Game::Waypoint w;
     for (Int i = 0; i < n; i++) w.New(from + Vec(Flt(i), 0, 0));
     w.loopMode = loop;
-    w.updateTotalLengths();
-    FCreateDirs(Str(folder->dir.file("world/Game/Waypoint").c_str()));
-    ASSERT_TRUE(w.save(Str(folder->dir.file(std::string("world/Game/Waypoint/") + Str8(name)()).c_str())));
+    VedrinTest::SaveWaypoint(*folder, Str8(name)(), w);
   }
   std::u16string subtitle() const {
     const Str& s = GetStoryScreen().subtitle;
@@ -587,12 +535,8 @@ TEST_F(Jovita, TheBalconyLeanThenMindControlsArrivalStartsCutsceneSeventeenOnce)
 }
 
 TEST_F(Jovita, TheDiveEndKillsHerOnceAndTheLandingComesFiftyFramesLater) {
-  ST::Harness::Reset();
-  ASSERT_TRUE(ST::SteamAPI_Init());
   CSteamAchievements stats;
-  stats.registerCallbacks();
-  ASSERT_TRUE(ST::SteamUserStats()->RequestCurrentStats());
-  ST::SteamAPI_RunCallbacks();
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::StartStats(stats));
   ASSERT_TRUE(stats.initialised);
   g.achievements = &stats;
   ST::Harness::Log().clear();

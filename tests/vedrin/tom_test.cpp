@@ -37,6 +37,7 @@
 #include "platform/steam/steam_api.h"
 #include "player/player.h"
 #include "ui/journal.h"
+#include "script_world.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -91,13 +92,9 @@ Bool LoadTemplate(Game::ObjParams& t, const Str& name) {
 
 const Vec ROOM_POINT(3, 0.1f, 12), BED(9, 0.1f, 4), BED_FOOT(8, 0.1f, 3), SUSAN(12, 0.6f, 12);
 
-class TomTest : public VedrinTest::ActorFrames {
+class TomTest : public VedrinTest::ScriptWorld {
  protected:
-  GameGlobals&           g = GetGameGlobals();
   CutsceneDirector&      director = GetCutsceneDirector();
-  VedrinTest::GameFolder files;
-  Player*                player = nullptr;
-  EnemyManager*          e = nullptr;
   Tom*                   tom = nullptr;
   DoorsObject*           door = nullptr;
   UsableTrigger*         trigger = nullptr;
@@ -105,7 +102,7 @@ class TomTest : public VedrinTest::ActorFrames {
   TriggerObject*         grandfather = nullptr;
 
   void SetUp() override {
-    ActorFrames::SetUp();
+    ScriptWorld::SetUp();
     ResourceLoader<Skeleton> = LoadSkeleton;
     ResourceLoader<Mesh> = LoadMesh;
     ResourceLoader<Animation> = LoadAnimation;
@@ -123,22 +120,17 @@ class TomTest : public VedrinTest::ActorFrames {
     ASSERT_TRUE(VedrinTest::WriteSubtitles(files.path("data/localization/subtitles_en.xml"), rows));
     ASSERT_TRUE(GetLocalization().load());
     // The world with the items' type, so that the bottles can be made in it.
-    MVTest::WriteArea(*folder, 0, 0, {});
-    Game::World.del();
-    Game::World.init(Game::WORLD_FULL, 0);
-    Game::World.setObjType(g.items, 7, g.items.objClass());
-    Game::World.setObjType(g.enemies, 9);
-    ASSERT_TRUE(Game::World.NewTry(folder->path));
-    Game::World.update(Vec2(0, 0));
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenAreaWorld(*folder, [&] {
+      Game::World.setObjType(g.items, 7, g.items.objClass());
+      Game::World.setObjType(g.enemies, 9);
+    }));
     waypoint(u"uncletom", {Vec(1, 0.1f, 12), Vec(1, 0.1f, 13), Vec(1, 0.1f, 14), Vec(2, 0.1f, 14),
                            Vec(2, 0.1f, 13), Vec(2, 0.1f, 12), Vec(3, 0.1f, 13), ROOM_POINT});
     waypoint(u"tom_bed", {BED_FOOT, BED});
     waypoint(u"maid03_day7", {SUSAN});
     GetCameraControl().reset();
     director.reset();
-    player = &static_cast<Player&>(g.players.objNew());
-    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(14, 0.9f, 8), Vec(0, 1, 0))).obj(player);
-    player->floor = 1;
+    player = &VedrinTest::NewPlayer(g, Vec(14, 0.9f, 8));
     doorNamed(u"sexroom", Vec(4, 1, 14)); // an earlier one: the last door counts
     door = &doorNamed(u"sexroom", Vec(4, 1, 11));
     trigger = &g.usableTriggers.New();
@@ -172,10 +164,9 @@ class TomTest : public VedrinTest::ActorFrames {
     GetCameraControl().reset();
     director.reset();
     GetStoryScreen().subtitle.clear();
-    Journal& j = GetJournal();
-    for (Int i = 0; i < Journal::PROFILES; i++) j.profileProgress[i] = 0, j.profileLevel[i] = 0;
+    VedrinTest::ClearJournalProfiles();
     g.achievements = nullptr;
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
     g.items.clear();
     g.doors.clear();
@@ -184,37 +175,14 @@ class TomTest : public VedrinTest::ActorFrames {
     g.triggers.clear();
     g.players.objClear();
     Game::Waypoints.del();
-    ResourceLoader<Game::ObjParams> = nullptr;
-    Game::ObjParams::_Objs.del();
-    DelEnumCache();
-    ActorFrames::TearDown();
+    VedrinTest::DropTemplates();
+    ScriptWorld::TearDown();
   }
   void waypoint(const char16_t* name, std::initializer_list<Vec> points) {
-    Game::Waypoint w;
-    for (const Vec& at : points) w.New(at);
-    w.updateTotalLengths();
-    FCreateDirs(Str(folder->dir.file("world/Game/Waypoint").c_str()));
-    ASSERT_TRUE(w.save(Str(folder->dir.file(std::string("world/Game/Waypoint/") + Str8(name)()).c_str())));
+    VedrinTest::SaveWaypoint(*folder, name, points);
   }
-  DoorsObject& doorNamed(const char16_t* name, const Vec& at) {
-    DoorsObject&    d = g.doors.New();
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    p.mesh(true, MeshPtr().require(u"box.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"box.phys"));
-    MVTest::TextParam(p, u"name", name);
-    p.sortParams();
-    d.create(p);
-    return d;
-  }
-  ItemObject& item(const char16_t* name, const Vec& at) {
-    ItemObject&     it = g.items.New();
-    Game::ObjParams t = MVTest::ObjTemplate(at);
-    t.phys(true, PhysBodyPtr().require(u"item.phys"));
-    MVTest::TextParam(t, u"name", name);
-    t.sortParams();
-    it.create(t);
-    return it;
-  }
+  DoorsObject& doorNamed(const char16_t* name, const Vec& at) { return VedrinTest::NewDoor(g, name, at); }
+  ItemObject&  item(const char16_t* name, const Vec& at) { return VedrinTest::NewItem(g, name, at); }
   Int itemsNamed(const char* name) const {
     Int n = 0;
     for (Int i = 0; i < g.items.elms(); i++) n += Equal(g.items[i].name, name);
@@ -448,12 +416,8 @@ TEST_F(TomTest, EventOnePutsHimInBed) {
 }
 
 TEST_F(TomTest, DieCountsTheSuicideAndLetsThePoisonedBottleGo) {
-  ST::Harness::Reset();
-  ASSERT_TRUE(ST::SteamAPI_Init());
   CSteamAchievements stats;
-  stats.registerCallbacks();
-  ASSERT_TRUE(ST::SteamUserStats()->RequestCurrentStats());
-  ST::SteamAPI_RunCallbacks();
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::StartStats(stats));
   ASSERT_TRUE(stats.initialised);
   ItemObject& poison = item(u"Poisonedbottle", Vec(2, 0.2f, 3));
   tom->setup();

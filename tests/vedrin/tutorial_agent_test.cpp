@@ -44,6 +44,7 @@
 #include "ui/inventory.h"
 #include "ui/journal.h"
 #include "game_type_enum.h"
+#include "script_world.h"
 #include "vedrin_files.h"
 #include "window_keys.h"
 
@@ -105,15 +106,11 @@ std::vector<std::string> Unlocked() {
 
 const Vec START(6, 0.1f, 7); // point 0 of "start"
 
-class Lessons : public VedrinTest::ActorFrames {
+class Lessons : public VedrinTest::ScriptWorld {
  protected:
-  GameGlobals&           g = GetGameGlobals();
   DayProgress&           dp = GetDayProgress();
   SkillManager&          sk = GetSkillManager();
   CameraControl&         cc = GetCameraControl();
-  VedrinTest::GameFolder files;
-  Player*                player = nullptr;
-  EnemyManager*          e = nullptr;
   TutorialAgent*         agent = nullptr;
   InputButton            use{INPUT_MOUSE, 3}, drop{INPUT_MOUSE, 4};
   std::vector<Int>       lines, hints; // in the order he said and showed them
@@ -121,36 +118,26 @@ class Lessons : public VedrinTest::ActorFrames {
   Flt                    lastTalkEnd = -1;
 
   void SetUp() override {
-    ActorFrames::SetUp();
+    ScriptWorld::SetUp();
     ResourceLoader<Skeleton> = VedrinTest::LoadActorSkeleton;
     ResourceLoader<Mesh> = VedrinTest::LoadActorMesh;
     ResourceLoader<Game::ObjParams> = LoadTemplate;
     ASSERT_NO_FATAL_FAILURE(VedrinTest::LoadGameTypeEnum(files.path("types")));
     // His lines: "<number>" in his category (categories count in the order
     // the sheet names them: one row for each before his).
-    std::vector<VedrinTest::SubtitleRow> rows;
-    for (Int c = 1; c < TutorialAgent::CATEGORY; c++)
-      rows.push_back({std::u16string(Localization::speakerName(c)()), u"0", {u"other"}});
-    for (Int n = 1; n <= 54; n++) rows.push_back({u"Devil", std::u16string(Str(S + n)()), {Str(S + n)()}});
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(files.path("data/localization/subtitles_en.xml"), rows));
-    ASSERT_TRUE(GetLocalization().load());
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::WriteCharacterLines(files, TutorialAgent::CATEGORY, u"Devil", 54));
     // The room: an area on file so that props are made in it, "start" in it.
-    MVTest::WriteArea(*folder, 0, 0, {});
-    Game::World.del();
-    Game::World.init(Game::WORLD_FULL, 0);
-    Game::World.setObjType(g.statics, 0);
-    Game::World.setObjType(g.items, 7, g.items.objClass());
-    Game::World.setObjType(g.enemies, 9);
-    Game::World.setObjType(g.triggers, 22);
-    ASSERT_TRUE(Game::World.NewTry(folder->path));
-    Game::World.update(Vec2(0, 0));
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenAreaWorld(*folder, [&] {
+      Game::World.setObjType(g.statics, 0);
+      Game::World.setObjType(g.items, 7, g.items.objClass());
+      Game::World.setObjType(g.enemies, 9);
+      Game::World.setObjType(g.triggers, 22);
+    }));
     waypoint(u"start", {START, START + Vec(0, 0, 1)});
     cc.reset();
     dp.reset();
     dp.hint = 0;
-    player = &static_cast<Player&>(g.players.objNew());
-    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(8, 0.9f, 4), Vec(0, 1, 0))).obj(player);
-    player->floor = 1;
+    player = &VedrinTest::NewPlayer(g, Vec(8, 0.9f, 4));
     player->keyUse = &use;
     player->keyDrop = &drop;
     e = &g.enemies.New();
@@ -177,35 +164,23 @@ class Lessons : public VedrinTest::ActorFrames {
     GetJournal().profilePageOpen = false;
     GetStoryScreen().subtitle.clear();
     GetStoryScreen().titleShown = false;
-    Journal& j = GetJournal();
-    for (Int i = 0; i < Journal::PROFILES; i++) j.profileProgress[i] = 0, j.profileLevel[i] = 0;
+    VedrinTest::ClearJournalProfiles();
     g.achievements = nullptr;
-    for (EnemyManager*& c : g.characters) c = nullptr;
+    VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
     g.items.clear();
     g.statics.clear();
     g.triggers.clear();
     g.players.objClear();
     Game::Waypoints.del();
-    ResourceLoader<Game::ObjParams> = nullptr;
-    Game::ObjParams::_Objs.del();
-    DelEnumCache();
-    ActorFrames::TearDown();
+    VedrinTest::DropTemplates();
+    ScriptWorld::TearDown();
   }
   void waypoint(const char16_t* name, std::initializer_list<Vec> points) {
-    Game::Waypoint w;
-    for (const Vec& at : points) w.New(at);
-    w.updateTotalLengths();
-    FCreateDirs(Str(folder->dir.file("world/Game/Waypoint").c_str()));
-    ASSERT_TRUE(w.save(Str(folder->dir.file(std::string("world/Game/Waypoint/") + Str8(name)()).c_str())));
+    VedrinTest::SaveWaypoint(*folder, name, points);
   }
   ItemObject& item(const char16_t* name, const Vec& at) {
-    ItemObject&     it = g.items.New();
-    Game::ObjParams t = MVTest::ObjTemplate(at);
-    t.phys(true, PhysBodyPtr().require(u"item.phys"));
-    MVTest::TextParam(t, u"name", name);
-    t.sortParams();
-    it.create(t);
+    ItemObject& it = VedrinTest::NewItem(g, name, at);
     it.weight = 1;
     return it;
   }
@@ -603,12 +578,8 @@ TEST_F(Lessons, TutorialFourAnEraseWhileHeSpeaksJumpsToTheEnd) {
 }
 
 TEST_F(Lessons, TutorialFiveCombustionEndsWithTheAchievement) {
-  ST::Harness::Reset();
-  ASSERT_TRUE(ST::SteamAPI_Init());
   CSteamAchievements stats;
-  stats.registerCallbacks();
-  ASSERT_TRUE(ST::SteamUserStats()->RequestCurrentStats());
-  ST::SteamAPI_RunCallbacks();
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::StartStats(stats));
   ASSERT_TRUE(stats.initialised);
   g.achievements = &stats;
   Unlocked();
