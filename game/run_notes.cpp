@@ -117,9 +117,15 @@ ChoreNotes& ChoresSeen() {
   return n;
 }
 
-std::string ObjName(Game::Obj* o) {
-  if (const ItemObject* it = dynamic_cast<const ItemObject*>(o)) return Plain(it->name);
-  if (const UsableAnimated* u = dynamic_cast<const UsableAnimated*>(o)) return Plain(u->name);
+// The pending list keeps plain pointers, which a world going away leaves
+// dangling until the next player's creation clears the list: only an object
+// the world's containers still hold is read.
+std::string ObjName(const Game::Obj* o) {
+  GameGlobals& g = GetGameGlobals();
+  for (Int i = 0; i < g.items.elms(); i++)
+    if (static_cast<const Game::Obj*>(&g.items[i]) == o) return Plain(g.items[i].name);
+  for (Int i = 0; i < g.usableAnimated.elms(); i++)
+    if (static_cast<const Game::Obj*>(&g.usableAnimated[i]) == o) return Plain(g.usableAnimated[i].name);
   return "an object";
 }
 
