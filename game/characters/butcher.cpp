@@ -52,15 +52,8 @@ constexpr Int     SHORT_PROGRESS = 9; // the chores' short progress line, no jou
 // (0: none).
 constexpr Int LATER_LINES[6] = {7, 10, 10, 8, 8, 0};
 
-// Point n of the character's waypoint, false without one.
-Bool WaypointPoint(EnemyManager& e, Int n, Vec& out) {
-  if (!e.waypoint || e.waypoint->points.elms() <= n) return false;
-  out = e.waypoint->points[n].pos;
-  return true;
-}
 void WalkToPoint(EnemyManager& e, Int n) {
-  Vec p;
-  if (WaypointPoint(e, n, p)) e.moveTo(p, true);
+  if (const Vec* p = Script::WaypointPoint(e.waypoint, n)) e.moveTo(*p, true);
 }
 
 // Drops in the slot from the skeleton point of that name along its
@@ -201,9 +194,9 @@ void Butcher::fix() {
     }
     return;
   }
-  Vec spot;
-  if (!WaypointPoint(e, 1, spot)) return;
-  spot += WORK_SPOT_SHIFT;
+  const Vec* fix_point = Script::WaypointPoint(e.waypoint, 1);
+  if (!fix_point) return;
+  const Vec spot = *fix_point + WORK_SPOT_SHIFT;
   const Vec at = e.pos();
   if (Dist(Vec2(at.x, at.z), Vec2(spot.x, spot.z)) < WORK_SPOT_REACH) {
     e.faceTowards(at + Vec(0, 0, 1));

@@ -52,10 +52,6 @@ const struct {
     {"smoke", SMOKE}, {"light", OVEN_FLAME}, {"showCig", CIGARETTE_SHOWN}, {"hideCig", CIGARETTE_HIDDEN}};
 constexpr Int SMOKE_SLOT = 4, FLAME_SLOT = 8;
 constexpr Flt FLAME_RISE = 0.4f; // above the oven's position
-
-const Vec* WaypointPoint(const EnemyManager& e, Int n) {
-  return e.waypoint && n < e.waypoint->points.elms() ? &e.waypoint->points[n].pos : nullptr;
-}
 } // namespace
 
 // --- set-up and days -------------------------------------------------------------------------
@@ -182,10 +178,10 @@ void Guest01::toOven() {
       e.setWaypointIndex(0);
       routine = BACK;
       e.state = 0;
-      if (const Vec* p = WaypointPoint(e, 0)) e.moveTo(*p, true);
+      if (const Vec* p = Script::WaypointPoint(e.waypoint, 0)) e.moveTo(*p, true);
     }
   } else if (e.action == Game::ACTION_NONE) {
-    if (const Vec* p = WaypointPoint(e, 1)) e.moveTo(*p, true);
+    if (const Vec* p = Script::WaypointPoint(e.waypoint, 1)) e.moveTo(*p, true);
   }
 }
 
@@ -197,7 +193,7 @@ void Guest01::back() {
     asks = 3;
     routine = SEATED;
   } else if (e.action == Game::ACTION_NONE) {
-    if (const Vec* p = WaypointPoint(e, 0)) e.moveTo(*p, true);
+    if (const Vec* p = Script::WaypointPoint(e.waypoint, 0)) e.moveTo(*p, true);
   }
 }
 

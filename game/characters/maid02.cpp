@@ -54,10 +54,6 @@ Matrix PointMatrix(const OrientP& p, const Vec& dir, const Vec& up) {
 }
 Bool Active(const UsableTrigger* t) { return t && t->isActive(); }
 Bool Placed(const ItemObject* it) { return it && it->placed; }
-// Point n of a waypoint, when it has one.
-const Vec* WaypointPoint(const Game::Waypoint* w, Int n) {
-  return w && n >= 0 && n < w->points.elms() ? &w->points[n].pos : nullptr;
-}
 void SetWalkAnim(EnemyManager& e, CChar* path) {
   e.skelAnimCache.walk = e.skel.skeleton() && Animations.get(path) ? e.skel.findSkelAnim(path) : nullptr;
 }
@@ -138,11 +134,11 @@ void Maid02::setDay(Int day) {
   } else if (day == 5) {
     carrying = false;
     startService(1);
-    if (const Vec* p = Jovita::WaypointPoint(e.waypoint, 1)) e.teleport(*p);
+    if (const Vec* p = Script::WaypointPoint(e.waypoint, 1)) e.teleport(*p);
     putTrayBack();
   } else if (day == 6) {
     Game::Waypoint* w = Game::World.findWaypoint("butler");
-    const Vec*      p = Jovita::WaypointPoint(w, 0);
+    const Vec*      p = Script::WaypointPoint(w, 0);
     if (!p) return; // without the butler's place she stays as she is
     routine = BY_BUTLER;
     e.actionBreak();
@@ -158,8 +154,8 @@ void Maid02::setDay(Int day) {
     e.setWaypoint("Maid02");
     e.setWaypointIndex(1);
     e.state = STATE_STOPPED;
-    if (const Vec* p = Jovita::WaypointPoint(e.waypoint, 0)) e.teleport(*p);
-    if (const Vec* p = Jovita::WaypointPoint(e.waypoint, 1)) e.faceTowards(*p);
+    if (const Vec* p = Script::WaypointPoint(e.waypoint, 0)) e.teleport(*p);
+    if (const Vec* p = Script::WaypointPoint(e.waypoint, 1)) e.faceTowards(*p);
     serving = false;
   } else if (day >= 9) {
     e.removeRequest = true;
@@ -170,7 +166,7 @@ void Maid02::setState(Int event) {
   if (event != 1) return;
   EnemyManager& e = *owner;
   startService(1);
-  if (const Vec* p = Jovita::WaypointPoint(e.waypoint, 1)) e.teleport(*p);
+  if (const Vec* p = Script::WaypointPoint(e.waypoint, 1)) e.teleport(*p);
   e.state = STATE_REST;
 }
 
@@ -262,7 +258,7 @@ void Maid02::dustingWalk() {
       e.actionBreak();
       e.setWaypointIndex(3);
       if (e.distanceToPoint(4) > 2)
-        if (const Vec* p = Jovita::WaypointPoint(e.waypoint, 4)) e.teleport(*p);
+        if (const Vec* p = Script::WaypointPoint(e.waypoint, 4)) e.teleport(*p);
       e.pingPongForward = false;
     }
     if (at(0) && e.distanceToPoint(0) < 1) {

@@ -1,6 +1,7 @@
 #include "characters/script_helpers.h"
 
 #include "characters/enemy_manager.h"
+#include "game/waypoint.h"
 #include "physics/actor.h"
 #include "player/skill_manager.h"
 #include "ui/journal.h"
@@ -10,6 +11,10 @@ using namespace MV;
 namespace Script {
 void PlayAction(EnemyManager& e, Int n, Flt blend_in, Flt blend_out, Bool hold) {
   e.playAction(n, 0, hold, blend_in, false, Vec(0, 0, 0), blend_out);
+}
+
+const Vec* WaypointPoint(const Game::Waypoint* w, Int n) {
+  return w && n >= 0 && n < w->points.elms() ? &w->points[n].pos : nullptr;
 }
 
 void FreezeBody(Actor& a) { a.collision(false).ray(false).kinematic(true).sleep(true); }

@@ -8,8 +8,10 @@
 
 namespace MV {
 struct Actor;
+struct Vec;
 namespace Game {
 struct Obj;
+struct Waypoint;
 }
 } // namespace MV
 struct EnemyManager;
@@ -55,6 +57,10 @@ template <typename C, typename F> void EachNamed(C& objs, MV::CChar8* name, F&& 
 // speed a, blend-out speed b, not kinematic, at the spot a unit ahead; a
 // held action never ends by itself.
 void PlayAction(EnemyManager& e, MV::Int n, MV::Flt blend_in, MV::Flt blend_out, MV::Bool hold = false);
+
+// Point n of the waypoint; null without a waypoint or when it has no such
+// point (a step needing it is skipped).
+const MV::Vec* WaypointPoint(const MV::Game::Waypoint* w, MV::Int n);
 
 // A prop's body switched out of play (no collisions, no rays, kinematic,
 // asleep), and back (collisions, rays, dynamic, awake, at rest).

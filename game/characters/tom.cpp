@@ -53,11 +53,6 @@ const Vec         AHEAD(0, 0, 1);              // the way he faces from a point
 // Action n held, without the kinematic flag, at blend speeds 1.
 void Act(EnemyManager& e, Int n) { Script::PlayAction(e, n, 1, 1, true); }
 
-// Point i of the waypoint, null when it is missing or shorter.
-const Vec* Point(const Game::Waypoint* w, Int i) {
-  return w && i >= 0 && i < w->points.elms() ? &w->points[i].pos : nullptr;
-}
-
 void ShowParts(EnemyManager& e, Bool naked) {
   if (!e.mesh) return;
   if (naked) e.mesh->show(NAKED), e.mesh->hide(NORMAL);
@@ -100,7 +95,7 @@ void Tom::setDay(Int day) {
     ShowParts(e, false);
     if (Game::Waypoint* w = Game::World.findWaypoint(ROOM_WAYPOINT)) {
       e.setWaypoint(ROOM_WAYPOINT);
-      if (const Vec* p = Point(w, ROOM_POINT)) e.teleport(*p);
+      if (const Vec* p = Script::WaypointPoint(w, ROOM_POINT)) e.teleport(*p);
     }
     e.actionBreak();
     if (DoorsObject* d = roomDoor.get()) d->lock();
@@ -120,7 +115,7 @@ void Tom::setDay(Int day) {
       e.actionBreak();
       Script::FreezeBody(e.ctrl.actor);
       Act(e, 2);
-      if (const Vec* p = Point(w, 0)) e.teleport(*p - Vec(0, 0.5f, 0));
+      if (const Vec* p = Script::WaypointPoint(w, 0)) e.teleport(*p - Vec(0, 0.5f, 0));
       e.faceTowards(e.pos() + AHEAD);
     }
     lineStep = 0;
@@ -143,7 +138,7 @@ void Tom::setDayBed() {
     e.setWaypoint(BED_WAYPOINT);
     e.setWaypointIndex(1);
     e.actionBreak();
-    if (const Vec* p = Point(w, 1)) e.teleport(*p);
+    if (const Vec* p = Script::WaypointPoint(w, 1)) e.teleport(*p);
     UsableTrigger* t = bottleTrigger.get();
     Script::EachNamed(g.items, CHUCK, [&](ItemObject& it) {
       chuckBottle.set(&it);
@@ -152,7 +147,7 @@ void Tom::setDayBed() {
       it.pos(bottleSpot);
     });
     if (!chuckBottle.valid()) {
-      const Vec* at = Point(w, 0);
+      const Vec* at = Script::WaypointPoint(w, 0);
       for (Int i = 0; at && i < 5; i++) {
         Game::ObjParams* tpl = Game::ObjParams::_Objs.get(i < 4 ? WINE_BOTTLE : CHUCK_BOTTLE);
         if (!tpl) continue; // the data lacks the bottle
@@ -163,7 +158,7 @@ void Tom::setDayBed() {
     }
     Act(e, 1);
     e.actionBreak();
-    if (const Vec* p = Point(e.waypoint, 1)) e.faceTowards(*p + AHEAD);
+    if (const Vec* p = Script::WaypointPoint(e.waypoint, 1)) e.faceTowards(*p + AHEAD);
   }
   routine = DRINKING;
   lineStep = 0;
@@ -194,7 +189,7 @@ void Tom::room() {
 void Tom::drinking() {
   EnemyManager& e = *owner;
   if (e.state != 1)
-    if (const Vec* p = Point(e.waypoint, 1)) e.faceTowards(*p + AHEAD);
+    if (const Vec* p = Script::WaypointPoint(e.waypoint, 1)) e.faceTowards(*p + AHEAD);
   UsableTrigger* t = bottleTrigger.get();
   if (t && t->isActive()) {
     GetStoryScreen().showSubtitle(GameLine(SUBTITLE_LINE));
@@ -215,7 +210,7 @@ void Tom::withSusan() {
     if (Game::Waypoint* w = Game::World.findWaypoint(SUSAN_WAYPOINT)) {
       e.actionBreak();
       Act(e, 2);
-      if (const Vec* p = Point(w, 0)) e.teleport(*p - Vec(0, 0.5f, 0));
+      if (const Vec* p = Script::WaypointPoint(w, 0)) e.teleport(*p - Vec(0, 0.5f, 0));
       e.faceTowards(e.pos() + AHEAD);
     }
   }
@@ -232,7 +227,7 @@ void Tom::setState(Int event) {
   if (!w) return;
   e.setWaypoint(BED_WAYPOINT);
   e.actionBreak();
-  if (const Vec* p = Point(w, 1)) {
+  if (const Vec* p = Script::WaypointPoint(w, 1)) {
     e.teleport(*p);
     e.faceTowards(*p + AHEAD);
   }
