@@ -125,12 +125,14 @@ void EffectsManager::setBlood(const Str& name, Flt seconds) {
 void EffectsManager::fade(Flt in, Flt out, Flt hold) { GetStoryScreen().fade(in, hold, out); }
 
 // --- the particle pool ---
-void EffectsManager::particlesAt(Int slot, const Vec& pos, const Str& name, Bool keepRebirth, const Vec& vel) {
+void EffectsManager::particlesAt(Int slot, const Vec& pos, const Str& name, Bool keepRebirth, const Vec& vel,
+                                 Flt radius) {
   if (!InPool(slot)) return;
   active = true;
   Particles& p = slots[slot];
   if (!p.load(ParticleFile(name))) Exit("Failed to load particle.");
-  p.source(Shape(pos));
+  if (radius > 0) p.source(Shape(Ball(radius, pos)));
+  else p.source(Shape(pos));
   if (vel != Vec(0, 0, 0)) p.vel_constant = p.accel = vel;
   if (keepRebirth) {
     p.reset();

@@ -117,8 +117,10 @@ struct EffectsManager {
   void fade(MV::Flt in, MV::Flt out, MV::Flt hold);
 
   // --- the particle pool (a slot outside 0..24 is ignored) ---
-  // "Failed to load particle." ends the program: engine data.
-  void particlesAt(MV::Int slot, const MV::Vec& pos, const MV::Str& name, MV::Bool keepRebirth, const MV::Vec& vel);
+  // "Failed to load particle." ends the program: engine data. A radius
+  // above 0 makes the source a ball of that radius about pos.
+  void particlesAt(MV::Int slot, const MV::Vec& pos, const MV::Str& name, MV::Bool keepRebirth, const MV::Vec& vel,
+                   MV::Flt radius = 0);
   // A failed load shows a notice and goes on; each argument that is not 0
   // overrides its property.
   void particlesInShape(MV::Int slot, const MV::Vec& pos, const MV::Str& name, MV::Flt radiusScaleTime,
