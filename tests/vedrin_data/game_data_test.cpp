@@ -394,7 +394,9 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           // Jovita's dusting walk, food loop and way to the balcony.
           {"maid02", {Game::WAYPOINT_PING_PONG, 16}}, {"Maid02foodloop", {Game::WAYPOINT_PING_PONG, 43}},
           {"balcony", {Game::WAYPOINT_PING_PONG, 6}}, {"butlerLights", {Game::WAYPOINT_SINGLE, 4}},
-          {"guest01", {Game::WAYPOINT_PING_PONG, 2}}};
+          {"guest01", {Game::WAYPOINT_PING_PONG, 2}},
+          // Susan's double out of play.
+          {"nakedmaid", {Game::WAYPOINT_SINGLE, 1}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -750,22 +752,22 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   Game::Area::Data& d = area.d;
   std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
-  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling; the bathtub
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"
-  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob
+  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene; Susan's double
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob; the hair dryer
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
-  EXPECT_EQ(types["OBJ_WIRE"], 1);
+  EXPECT_EQ(types["OBJ_WIRE"], 1 + 1); // the yard's; the hair dryer's
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
   EXPECT_EQ(types["OBJ_DESTRUCTIBLE"], 1 + 1); // the wall cross; the butchery lamp
   EXPECT_EQ(types["OBJ_BLOOD"], 1);
-  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1); // the two lamps and the hall light; and "shackLight"; the butchery's
-  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV
+  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1 + 2); // the two lamps and the hall light; and "shackLight"; the butchery's; the bath's and "maid03"
+  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1 + 2); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV; "2fbr" and "maid3naked"
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
-  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"
+  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"; "peepbath"
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1 + 1); // and the kitchen's steam and Gene's stove's gas
-  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed
+  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed; "tub"
   EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup
   EXPECT_EQ(types["OBJ_SOUND"], 2);
   EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3); // two clocks and the devil
@@ -785,7 +787,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   }
   const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3},
                                              {"shackCamera", 0}, {"maid02", 0}, {"Maid02Photo", 0},
-                                             {"butlerLights", 0}};
+                                             {"butlerLights", 0}, {"peepbath", 0}};
   EXPECT_EQ(markers, wanted);
   // Each item's "key" (through its template) is one locked door's or
   // drawer's, key 2 (the jail's achievement) among them.
@@ -1255,3 +1257,41 @@ TEST_F(GameData, TheWeatherHasItsWaterMeshGardenGroundAndTufts) {
   ASSERT_EQ(rain.techniques.elms(), 1);
   EXPECT_STREQ(rain.techniques[0].name(), "CustomTechnique");
 }
+
+namespace {
+// Susan's double: the bath's trigger waits for the dryer that hangs on
+// "dryerWire"; each of her light switches lies where its light links it
+// (inside the light's scale, on its floor); her actions and the particles
+// and sound of the electrocution are on file.
+TEST_F(GameData, SusansBathAndDaySevenLampHaveWhatHerScriptFinds) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"maid03n", "OBJ_CHR"},  {"tub", "OBJ_TRIGGER"},           {"hairdryer", "OBJ_ITEM"},
+              {"dryerWire", "OBJ_WIRE"}, {"2fbr", "OBJ_USABLE_ANIMATED"}, {"maid3naked", "OBJ_USABLE_ANIMATED"},
+              {"maid03", "OBJ_LIGHT_CONE"}, {"bathLight", "OBJ_LIGHT_CONE"}, {"peepbath", "OBJ_CAMERA"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  EXPECT_TRUE(Equal(named["tub"]->findParam(u"item")->asText(), u"hairdryer"));
+  EXPECT_TRUE(Equal(named["dryerWire"]->findParam(u"attachItem")->asText(), u"hairdryer"));
+  for (const auto& [sw, light] : {std::pair{"2fbr", "bathLight"}, std::pair{"maid3naked", "maid03"}}) {
+    SCOPED_TRACE(sw);
+    const Vec at = named[light]->matrixFinal().pos, s = named[sw]->matrixFinal().pos;
+    const Flt scale = named[light]->scale();
+    EXPECT_TRUE(Cuts(s, Box(at - Vec(scale), at + Vec(scale))));
+    EXPECT_EQ(FloorOfHeight(s.y), FloorOfHeight(at.y - scale / 2));
+  }
+  for (const char* file : {"Anim/maid03n/bath.anim", "Anim/maid03n/shock.anim", "Anim/maid03n/pose.anim",
+                           "particle/water_splash.particle", "particle/water_splashing.particle",
+                           "sound/sfx/effect_electricity.ogg", "World/world.world/Game/Waypoint/nakedmaid"})
+    EXPECT_TRUE(FExist(P(path(file)))) << file;
+  Animation shock;
+  ASSERT_TRUE(shock.load(P(path("Anim/maid03n/shock.anim"))));
+  EXPECT_GT(shock.length(), 1.4f) << "still acting at the collapse";
+}
+} // namespace

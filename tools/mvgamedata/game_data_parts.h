@@ -190,6 +190,14 @@ void HouseJanitor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // her camera markers placed north of the house, appended to its objects.
 bool WriteMaid02Models(Out& out);
 void HouseMaid02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Susan's undressed double (maid03naked_data.cpp): her body and actions,
+// the hair dryer's and the tub's models, the splash particles, the shock's
+// sound and her waypoint "nakedmaid" in `world` (after the characters' and
+// the usables' models and the HUD's particle images); and she with the
+// bath, its trigger, wire, switch, light and marker, and the day-7 lamp with
+// its switch, appended to the house's objects (ids from n + 1).
+bool WriteMaid03nakedModels(Out& out, const std::string& world);
+void HouseMaid03naked(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // Alastair's props (butler_data.cpp): the light socket's, the bulbs' (their
 // own material), the ice field's, the cup mark's and his items' models, the
 // items' and the ice field's templates, his actions

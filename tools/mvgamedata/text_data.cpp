@@ -67,6 +67,12 @@ const OwnLine OWN_LINES[] = {
     {3, 10, u"Lovely house. Draughty, though."},
     {3, 11, u"Do they ever serve dinner on time here?"},
     {3, 12, u"What was that?"},
+    // Susan's double (category 19) on day 7: her remark on the player's
+    // camera (8) and the player caught (9); Tom's answer to the remark
+    // (category 12, 8).
+    {19, 8, u"Tom, somebody is out there with a camera!"},
+    {19, 9, u"Who's there? Get out!"},
+    {12, 8, u"Nobody's there, love. Come back here."},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what
