@@ -84,6 +84,12 @@ class Maid03nakedTest : public VedrinTest::ScriptWorld {
     splash.create(ImagePtr(), Color(200, 200, 255, 255), 8, 0.2f, 1);
     for (const char16_t* p : {u"data/particle/water_splash.particle", u"data/particle/water_splashing.particle"})
       ASSERT_TRUE(splash.save(p, false));
+    // The clock (made below, and again in a death test's own process) reads
+    // the folder's stars.
+    std::filesystem::create_directories(files.path("data/gfx/sky"));
+    Image stars;
+    ASSERT_TRUE(stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
+    ASSERT_TRUE(stars.save(Str(files.path("data/gfx/sky/stars.gfx").c_str())));
     ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenAreaWorld(*folder, [&] { Game::World.setObjType(g.enemies, 9); }));
     VedrinTest::SaveWaypoint(*folder, u"maid03_day7", {WATCH});
     VedrinTest::SaveWaypoint(*folder, u"nakedmaid", {AWAY});
@@ -102,6 +108,7 @@ class Maid03nakedTest : public VedrinTest::ScriptWorld {
     lamp = &coneLight(u"maid03");
     tom = &makeActor(ActorTemplate(WATCH + Vec(0.5f, 0, 0)), 0);
     g.setCharacter(8, tom);
+    g.setCharacter(13, &makeActor(ActorTemplate(WATCH + Vec(0, 0, 6)), 0)); // the dressed Susan
     e = &g.enemies.New();
     Game::ObjParams p = MVTest::ChrTemplate(Vec(2, 0, 2), u"actor.mesh");
     MVTest::TextParam(p, u"name", u"maid03n");
@@ -305,12 +312,13 @@ TEST_F(Maid03nakedTest, TomAnswersTheCameraRemarkOnceAfterItsPause) {
   // No answer before the pause is over, one after it.
   while (Time.time() < said + 6.1f) watchFrame();
   EXPECT_FALSE(tom->talking);
-  while (Time.time() < said + 6.3f) watchFrame();
-  EXPECT_TRUE(tom->talking);
+  while (!tom->talking && Time.time() < said + 7) watchFrame();
+  ASSERT_TRUE(tom->talking);
+  EXPECT_NEAR(Time.time() - said, 6.2f, 0.03f);
   EXPECT_NE(subtitle().find(u"T8"), std::u16string::npos);
   EXPECT_EQ(tom->listener, 13);
   EXPECT_EQ(susan->cameraRemark, 0);
-  EXPECT_NEAR(e->talkCooldown - Time.time(), 30, 0.05f);
+  EXPECT_NEAR(e->talkCooldown - Time.time(), 30, 1e-3f);
   // Within the 30 s neither a new remark nor another answer.
   tom->talking = e->talking = false;
   for (Int i = 0; i < 100; i++) watchFrame(i == 10);
@@ -470,11 +478,6 @@ TEST_F(Maid03nakedTest, WithoutHerLampTheProgramEnds) {
     const char* what;
     const char* message;
   } rows[] = {{"the cone light \"maid03\"", "LightMissing"}};
-  // The death test's own process builds the clock from the folder's stars.
-  std::filesystem::create_directories(files.path("data/gfx/sky"));
-  Image stars;
-  ASSERT_TRUE(stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
-  ASSERT_TRUE(stars.save(Str(files.path("data/gfx/sky/stars.gfx").c_str())));
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     g.coneLights.clear();

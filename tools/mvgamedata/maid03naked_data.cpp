@@ -90,7 +90,10 @@ void SwitchAndLight(std::vector<Game::AreaObj>& v, Int& n, const char16_t* switc
 } // namespace
 
 bool WriteMaid03nakedModels(Out& out, const std::string& world) {
-  if (!WriteCharacterBody(out, BODY, {"naked"}, {})) return false;
+  if (!WriteCharacterBody(out, BODY, {"naked"}, {}) ||
+      !WriteBoxModel(out, "House/bathtub", WOOD, Box(Vec(-0.8f, 0, -0.4f), Vec(0.8f, 0.55f, 0.4f))) ||
+      !WriteBoxModel(out, "Items/hairdryer", WOOD, Box(Vec(-0.05f, -0.1f, -0.12f), Vec(0.05f, 0.1f, 0.12f))))
+    return false;
   for (const auto& a : ACTIONS)
     if (!WriteAction(out, a.file, a.length, a.loop)) return false;
   Game::ObjParams dryer;
@@ -101,9 +104,7 @@ bool WriteMaid03nakedModels(Out& out, const std::string& world) {
   away.New(AWAY);
   away.updateTotalLengths();
   const std::string awayFile = world + "/Game/Waypoint/nakedmaid";
-  return WriteBoxModel(out, "House/bathtub", WOOD, Box(Vec(-0.8f, 0, -0.4f), Vec(0.8f, 0.55f, 0.4f))) &&
-         WriteBoxModel(out, "Items/hairdryer", WOOD, Box(Vec(-0.05f, -0.1f, -0.12f), Vec(0.05f, 0.1f, 0.12f))) &&
-         out.done(dryerFile, dryer.save(out.path(dryerFile))) && WriteSplashes(out) &&
+  return out.done(dryerFile, dryer.save(out.path(dryerFile))) && WriteSplashes(out) &&
          WriteToneSound(out, "sound/sfx/effect_electricity.ogg", 500) &&
          out.done(awayFile, away.save(out.path(awayFile)));
 }
