@@ -458,6 +458,32 @@ TEST_F(Maid03nakedTest, TheElectrocutionRunsEachStepOnceOnItsUpdate) {
   ST::Harness::Reset();
 }
 
+TEST_F(Maid03nakedTest, InHerOwnFramesTheTubKillsHerAndTheDressedSusanGoes) {
+  EnemyManager& dressed = makeActor(ActorTemplate(Vec(14, 0, 2)), 0);
+  dressed.name = "Maid03";
+  e->state = 4;
+  GetWorldTime().day = 13;
+  step(*e); // spawned: setup and setDay (out of play)
+  ASSERT_TRUE(e->inactive);
+  e->setInactive(false); // the hand-over
+  susan->setState(1);
+  for (Int i = 0; i < 50; i++) step(*e);
+  EXPECT_EQ(e->state, 9) << "lying in the bath";
+  EXPECT_EQ(susan->shockTime, 0);
+  tub->triggered = true;
+  Int frames = 0;
+  while (!dressed.removeRequest && frames < 5000) {
+    ASSERT_TRUE(e->update()) << "she stays in the world until her death";
+    Tick(20);
+    frames++;
+  }
+  ASSERT_TRUE(dressed.removeRequest);
+  EXPECT_EQ(susan->shockTime, Maid03naked::DEATH);
+  EXPECT_EQ(e->state, 1) << "collapsed on the way";
+  EXPECT_EQ(e->ragdollMode, Game::RAGDOLL_FULL);
+  EXPECT_TRUE(dryer->used);
+}
+
 TEST_F(Maid03nakedTest, DeathPutsTheBathLightOnAndReleasesThePlayer) {
   startDay(13);
   bathLights->lightsLit = false;
