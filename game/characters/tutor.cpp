@@ -46,6 +46,12 @@ struct LessonStep {
   Flt seconds, cooldown;
 };
 constexpr Int LESSON_DAYS[3] = {5, 8, 9};
+// The day's column of LESSONS; -1 on a day without a lesson.
+Int LessonColumn(Int day) {
+  for (Int i = 0; i < 3; i++)
+    if (LESSON_DAYS[i] == day) return i;
+  return -1;
+}
 // By lineStep, then by the day of LESSON_DAYS.
 const LessonStep LESSONS[5][3] = {
     {{11, 6, 6.2f}, {20, 4, 4.2f}, {11, 6, 6.2f}},
@@ -113,7 +119,7 @@ void Tutor::setup() {
 void Tutor::setDay(Int day) {
   EnemyManager& e = *owner;
   lineStep = 0;
-  if (day == 5 || day == 8 || day == 9) {
+  if (TS::LessonColumn(day) >= 0) {
     if (Game::Waypoint* w = Game::World.findWaypoint(TS::LESSON_PLACE)) {
       e.actionBreak();
       if (const Vec* p = Script::WaypointPoint(w, 0)) e.teleport(*p);
@@ -197,10 +203,7 @@ void Tutor::atPlace() {
 void Tutor::lessonStep() {
   EnemyManager& e = *owner;
   if (TS::Now() <= e.talkCooldown || !(e.distToPlayer < 3)) return;
-  const Int day = GetWorldTime().day;
-  Int       column = -1;
-  for (Int i = 0; i < 3; i++)
-    if (TS::LESSON_DAYS[i] == day) column = i;
+  const Int column = TS::LessonColumn(GetWorldTime().day);
   if (column < 0 || lineStep < 0 || lineStep > 4) return;
   const TS::LessonStep& s = TS::LESSONS[lineStep][column];
   if (s.line == TS::FADE) GetStoryScreen().fade(3, s.seconds, 3);
@@ -257,7 +260,7 @@ void Tutor::use() {
 // --- talk ------------------------------------------------------------------------------------
 
 void Tutor::idleTalk(Int day) {
-  if (routine == LESSON || (day != 5 && day != 8 && day != 9)) return;
+  if (routine == LESSON || TS::LessonColumn(day) < 0) return;
   say(17, 5);
   owner->talkCooldown = TS::Now() + Random.f(15, 30);
 }
