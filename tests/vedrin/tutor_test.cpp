@@ -279,14 +279,14 @@ TEST_F(TutorTest, EachDaysLessonRunsItsStepsOnTheCooldown) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.day);
-    lines.clear();
     GetStoryScreen().resetFade();
-    e->talking = false;
-    e->talkCooldown = 0;
     playerAt(LESSON + Vec(0, 0.8f, 3.5f)); // beyond 3: he waits
     frames(1);                              // (his distance is measured twice a second)
-    lines.clear();
     spawnOn(r.day);
+    // No remark of the day before holds the lesson back.
+    e->talking = false;
+    e->talkCooldown = 0;
+    lines.clear();
     frames(2);
     EXPECT_TRUE(lines.empty()) << "not while the player is beyond 3";
     playerAt(LESSON + Vec(0, 0.8f, 2.5f));
@@ -294,7 +294,7 @@ TEST_F(TutorTest, EachDaysLessonRunsItsStepsOnTheCooldown) {
     ASSERT_TRUE(until([&] {
       if (fadeAt < 0 && GetStoryScreen().fadeActive) fadeAt = Time.time();
       return tutor->routine == Tutor::IDLE;
-    }, 60)) << "step " << tutor->lineStep << " routine " << tutor->routine << " dist " << e->distToPlayer << " said " << lines.size() << " state " << e->state << " inactive " << e->inactive << " cd " << e->talkCooldown << " now " << Time.time() << " talking " << e->talking;
+    }, 60));
     ASSERT_EQ(said(), r.lines);
     EXPECT_NEAR(lines[1].at - lines[0].at, r.gaps[0], 0.15f);
     EXPECT_NEAR(lines[2].at - lines[1].at, r.gaps[1], 0.15f);
