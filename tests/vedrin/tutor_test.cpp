@@ -462,6 +462,9 @@ TEST_F(TutorTest, ShownAnItemHeWalksToHisPlaceTheRevolverThenMindControlStartsCu
   frames(0.2f);
   EXPECT_TRUE(trigger->disabled) << "in the normal world too";
   EXPECT_EQ(tutor->routine, Tutor::AT_PLACE);
+  e->state = 17; // an arrival under mind control before the revolver is in
+  frames(0.2f);
+  EXPECT_EQ(director.number, 0);
   trigger->use(revolver);
   ASSERT_TRUE(revolver.placed);
   frames(0.2f);
