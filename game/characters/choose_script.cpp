@@ -13,6 +13,7 @@
 #include "characters/maid02.h"
 #include "characters/maid03naked.h"
 #include "characters/tom.h"
+#include "characters/tutor.h"
 #include "characters/tutorial_agent.h"
 #include "base/text_compare.h"
 #include "objects/game_globals.h"
@@ -55,7 +56,7 @@ const ScriptRow ScriptRows[] = {
     {"Mechanic", MakeScript<EnemyScript>, "Will", 32, 15, 15},
     {"Father", MakeScript<EnemyScript>, "Charles", 36, 20, 20},
     {"Butler", MakeScript<Butler>, "Alastair", 16, 6, 6},
-    {"Tutor", MakeScript<EnemyScript>, "James", 29, 12, 12},
+    {"Tutor", MakeScript<Tutor>, "James", 29, 12, 12},
     {"Mother", MakeScript<EnemyScript>, "Nancy", 33, 20, 16},
     {"sguest", MakeScript<EnemyScript>, "Wayne Preston", 27, 11, 11},
     {"TutorialAgent", MakeScript<TutorialAgent>, "Lucifer", -1, -1, 0},

@@ -396,7 +396,10 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"balcony", {Game::WAYPOINT_PING_PONG, 6}}, {"butlerLights", {Game::WAYPOINT_SINGLE, 4}},
           {"guest01", {Game::WAYPOINT_PING_PONG, 2}},
           // Susan's double out of play.
-          {"nakedmaid", {Game::WAYPOINT_SINGLE, 1}}};
+          {"nakedmaid", {Game::WAYPOINT_SINGLE, 1}},
+
+          // James's lesson place, and his walk to his place and what he faces there.
+          {"teacherDeath", {Game::WAYPOINT_SINGLE, 1}}, {"tutor", {Game::WAYPOINT_SINGLE, 3}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -752,11 +755,11 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   Game::Area::Data& d = area.d;
   std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
-  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling; the bathtub
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1 + 1 + 5); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling; the bathtub; James's class table, two splats and two corpses
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"
-  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene; Susan's double
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob; the hair dryer
+  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene; Susan's double; James
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3 + 1 + 5); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob; the hair dryer; James's three answer cards, the revolver and the bullets
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1 + 1); // the yard's; the hair dryer's
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
@@ -768,7 +771,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"; "peepbath"
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1 + 1); // and the kitchen's steam and Gene's stove's gas
   EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed; "tub"
-  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup
+  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1 + 1); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup; the revolver's
   EXPECT_EQ(types["OBJ_SOUND"], 2);
   EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3); // two clocks and the devil
   EXPECT_EQ(types["OBJ_MIRROR"], 1);
@@ -1100,6 +1103,54 @@ TEST_F(GameData, TomsCornerAndAgnesHaveWhatTheirDaysUse) {
   std::vector<std::string> events;
   for (Int i = 0; i < meal.events.elms(); i++) events.push_back(meal.events[i].name);
   EXPECT_EQ(events, (std::vector<std::string>{"bread", "pen"}));
+}
+
+// James's classroom: what his script finds by name (the answer cards, the
+// revolver, the splats and the corpses), the trigger taking the revolver,
+// his two waypoints, his wounds as parts of his body, his wait as action
+// 2, and the revolver loaded only by combining the bullets into it.
+TEST_F(GameData, TheTutorsClassroomHasWhatHisDaysUse) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"1", "OBJ_ITEM"},           {"2", "OBJ_ITEM"},           {"3", "OBJ_ITEM"},
+              {"revolver", "OBJ_ITEM"},    {"bullets", "OBJ_ITEM"},     {"teacherSplat", "OBJ_STATIC"},
+              {"teacherSplat2", "OBJ_STATIC"}, {"sguestcorpse", "OBJ_STATIC"}, {"gfathercorpse", "OBJ_STATIC"},
+              {"Tutor", "OBJ_CHR"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  Int triggers = 0;
+  for (Int i = 0; i < area.d.objs.elms(); i++) {
+    const Param* item = area.d.objs[i].findParam(u"item");
+    triggers += item && Equal(item->asText(), u"revolver") && Equal(area.d.objs[i].type()(), "OBJ_USABLE_TRIGGER");
+  }
+  EXPECT_EQ(triggers, 1) << "the usable trigger the revolver goes into";
+  Game::AreaObj& james = *named["Tutor"];
+  EXPECT_TRUE(Equal(james.findParam(u"action2")->asText(), u"Anim/tutor/wait.anim"));
+  EXPECT_TRUE(james.findParam(u"mc")->asBool()) << "steered to the revolver";
+  Animation wait;
+  EXPECT_TRUE(wait.load(P(path("Anim/tutor/wait.anim"))));
+  Mesh body;
+  ASSERT_TRUE(body.load(P(path("Obj/Characters/tutor.mesh"))));
+  std::vector<std::string> parts;
+  for (Int i = 0; i < body.parts.elms(); i++) parts.push_back(body.parts[i].name);
+  EXPECT_EQ(parts, (std::vector<std::string>{"body", "BulletHole", "HeadBlood"}));
+  // His walk: the body's base name gives it him at creation.
+  Game::Waypoint tutor;
+  ASSERT_TRUE(tutor.load(P(path("World/world.world/Game/Waypoint/tutor"))));
+  ASSERT_EQ(tutor.points.elms(), 3);
+  EXPECT_LT(Dist(tutor.points[0].pos, named["Tutor"]->matrixFinal().pos), 0.05f);
+  Game::ObjParams revolver, bullets;
+  ASSERT_TRUE(revolver.load(P(path("Obj/Items/revolver.obj"))));
+  ASSERT_TRUE(bullets.load(P(path("Obj/Items/bullets.obj"))));
+  EXPECT_NE(revolver.findParam(u"needsCombine"), nullptr);
+  EXPECT_TRUE(Equal(bullets.findParam(u"combineTo")->asText(), u"revolver"));
+  EXPECT_TRUE(Equal(bullets.findParam(u"combinedName")->asText(), u"revolver"));
 }
 
 // The decoration: the clocks on the rig of their hand with the

@@ -267,5 +267,13 @@ void HouseTom(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // yard, appended to the house's objects (ids from n + 1).
 bool WriteAgnesModels(Out& out);
 void HouseAgnes(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// James's classroom (tutor_data.cpp): his body and his wait, the answer
+// cards', the revolver's and the bullets' models and templates, the splats'
+// and the corpses' models, his lesson place "teacherDeath" and his walk
+// "tutor" in `world` (after the characters' model and the item icons); and
+// the classroom with the revolver's trigger, the splats, the corpses and
+// James placed in the yard's south-east, appended to the house's objects.
+bool WriteTutorModels(Out& out, const std::string& world);
+void HouseTutor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

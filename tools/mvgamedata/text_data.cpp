@@ -73,6 +73,30 @@ const OwnLine OWN_LINES[] = {
     {19, 8, u"Tom, somebody is out there with a camera!"},
     {19, 9, u"Who's there? Get out!"},
     {12, 8, u"Nobody's there, love. Come back here."},
+    // James, the tutor (category 18): a wrong answer (1), an item shown
+    // after the quiz (2), his remark at his place (3), the quiz (4-10), the
+    // lessons (11-13, 18-23), his idle remark (17), a noise (25).
+    {18, 1, u"No, that is not right. Think again."},
+    {18, 2, u"Thank you. Now let me sit down for a moment."},
+    {18, 3, u"I am resting. We are done for today."},
+    {18, 4, u"Today you show me what you have learnt."},
+    {18, 5, u"First question: how many legs has a tripod? Show me the card."},
+    {18, 6, u"Take a card from the table."},
+    {18, 7, u"Correct."},
+    {18, 8, u"Last question: how many hands has a clock? The card, please."},
+    {18, 9, u"Second question: how many suns has the earth?"},
+    {18, 10, u"All three right. Well done."},
+    {18, 11, u"Sit down, the lesson begins."},
+    {18, 12, u"Today we speak of the old families of this valley."},
+    {18, 13, u"Every house here has a story, and most of them end badly."},
+    {18, 17, u"Have you done your reading?"},
+    {18, 18, u"Open your book at the map of the estate."},
+    {18, 19, u"The west wing burnt down twice, and twice it was built again."},
+    {18, 20, u"Good morning. Quiet, please."},
+    {18, 21, u"Yesterday we stopped at the old mill."},
+    {18, 22, u"The miller's family vanished one winter, and nobody asked why."},
+    {18, 23, u"That is enough for today."},
+    {18, 25, u"What was that noise?"},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what

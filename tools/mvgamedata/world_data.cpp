@@ -165,6 +165,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseMaid02(v, n);
   HouseButler(v, n);
   HouseMaid03naked(v, n);
+  HouseTutor(v, n);
   return v;
 }
 
@@ -346,6 +347,7 @@ bool WriteWorld(Out& out) {
   if (!WriteTomModels(out, WORLD) || !WriteAgnesModels(out)) return false;
   if (!WriteGuest01Models(out, WORLD)) return false;
   if (!WriteMaid03nakedModels(out, WORLD)) return false;
+  if (!WriteTutorModels(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   for (const VecI2& xz : AREAS)
