@@ -110,6 +110,7 @@
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
 #include "characters/maid02.h"
+#include "characters/maid03.h"
 #include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
@@ -2399,7 +2400,7 @@ void VedrinObjRecordSeeds() {
     } chrRows[] = {{u"Maid01", "character-maid01"}, {u"Stranger", "character-no-script"},
                    {u"Butcher", "character-butcher"}, {u"Janitor", "character-janitor"},
                    {u"Tom", "character-tom"}, {u"Maid02", "character-maid02"},
-                   {u"Guest01", "character-guest01"}};
+                   {u"Guest01", "character-guest01"}, {u"Maid03", "character-maid03"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);
@@ -2410,6 +2411,9 @@ void VedrinObjRecordSeeds() {
       c.create(p);
       // Jovita's record ends with her routine (the food service's 2).
       if (Maid02* m = dynamic_cast<Maid02*>(c.script)) m->routine = Maid02::FOOD_SERVICE;
+      // Susan's ends with her flashlight's 16-byte id (a fixed one, so
+      // that the seed is the same each run).
+      if (Maid03* m = dynamic_cast<Maid03*>(c.script)) m->flashlight.id.l[0] = 0x5355534111, m->flashlight.id.l[1] = 0x4e10;
       Seed(row.seed, record(0, c));
     }
   }

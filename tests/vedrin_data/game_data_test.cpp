@@ -394,7 +394,11 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           // Jovita's dusting walk, food loop and way to the balcony.
           {"maid02", {Game::WAYPOINT_PING_PONG, 16}}, {"Maid02foodloop", {Game::WAYPOINT_PING_PONG, 43}},
           {"balcony", {Game::WAYPOINT_PING_PONG, 6}}, {"butlerLights", {Game::WAYPOINT_SINGLE, 4}},
-          {"guest01", {Game::WAYPOINT_PING_PONG, 2}}};
+          {"guest01", {Game::WAYPOINT_PING_PONG, 2}},
+          // Susan's round, clothes walk, day-6 and day-8 places and night walk.
+          {"maid03c", {Game::WAYPOINT_SINGLE, 34}}, {"maid03_clothes", {Game::WAYPOINT_LOOP, 4}},
+          {"Helper3", {Game::WAYPOINT_SINGLE, 14}}, {"vedrin_grandfather3", {Game::WAYPOINT_SINGLE, 1}},
+          {"susanNight10", {Game::WAYPOINT_PING_PONG, 6}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -752,20 +756,20 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
   EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling
   EXPECT_EQ(types["OBJ_ROOM"], 3);
-  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"
-  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob
+  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"; Susan's "peepwc"
+  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene; Susan
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob; Susan's washing powder
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1);
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
   EXPECT_EQ(types["OBJ_DESTRUCTIBLE"], 1 + 1); // the wall cross; the butchery lamp
   EXPECT_EQ(types["OBJ_BLOOD"], 1);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1); // the two lamps and the hall light; and "shackLight"; the butchery's
-  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV
+  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1 + 2); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV; Susan's washing machine and bath tap
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
-  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"
+  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"; "bathroom_door"
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1 + 1); // and the kitchen's steam and Gene's stove's gas
-  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed
+  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed; "maid03" at the washing machine
   EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup
   EXPECT_EQ(types["OBJ_SOUND"], 2);
   EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3); // two clocks and the devil
@@ -785,7 +789,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   }
   const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3},
                                              {"shackCamera", 0}, {"maid02", 0}, {"Maid02Photo", 0},
-                                             {"butlerLights", 0}};
+                                             {"butlerLights", 0}, {"bathroom_door", 0}};
   EXPECT_EQ(markers, wanted);
   // Each item's "key" (through its template) is one locked door's or
   // drawer's, key 2 (the jail's achievement) among them.
@@ -1098,6 +1102,50 @@ TEST_F(GameData, TomsCornerAndAgnesHaveWhatTheirDaysUse) {
   std::vector<std::string> events;
   for (Int i = 0; i < meal.events.elms(); i++) events.push_back(meal.events[i].name);
   EXPECT_EQ(events, (std::vector<std::string>{"bread", "pen"}));
+}
+
+// Susan's corner: the objects her script finds by name, the trigger at the
+// machine waiting for the powder that lies by it, her round's 34 points
+// with the bath tap past point 16 and the bathroom door at point 33, her
+// three actions, and her flashlight's template (an item of the house's
+// flashlight model, "Glow" and all).
+TEST_F(GameData, SusansCornerHasWhatHerDaysUse) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"Maid03", "OBJ_CHR"},          {"washingmachine", "OBJ_USABLE_ANIMATED"},
+              {"bathCross", "OBJ_USABLE_ANIMATED"}, {"maid03", "OBJ_TRIGGER"},
+              {"peepwc", "OBJ_DOOR"},         {"bathroom_door", "OBJ_CAMERA"}, {"breakpowder", "OBJ_ITEM"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  EXPECT_TRUE(Equal(named["maid03"]->findParam(u"item")->asText(), u"breakpowder"));
+  const Vec machine = named["washingmachine"]->matrixFinal().pos;
+  EXPECT_LT(Dist(named["breakpowder"]->matrixFinal().pos, machine), 1.5f);
+  Game::Waypoint round;
+  ASSERT_TRUE(round.load(P(path("World/world.world/Game/Waypoint/maid03c"))));
+  ASSERT_EQ(round.points.elms(), 34);
+  EXPECT_LT(Dist(named["Maid03"]->matrixFinal().pos, round.points[0].pos), 0.5f) << "she starts at point 0";
+  EXPECT_LT(Dist(machine, round.points[2].pos), 9.0f) << "the machine seen from point 2";
+  EXPECT_LT(Dist(named["bathCross"]->matrixFinal().pos, round.points[17].pos), 1.5f);
+  EXPECT_LT(Dist(named["peepwc"]->matrixFinal().pos, round.points[33].pos), 1.5f);
+  for (const char* a : {"action1", "action2", "action3"}) {
+    const Param* p = named["Maid03"]->findParam(Str(a)());
+    ASSERT_TRUE(p) << a;
+    Animation anim;
+    EXPECT_TRUE(anim.load(P(path(std::string(Str8(p->asText())()))))) << a;
+  }
+  Game::ObjParams light;
+  ASSERT_TRUE(light.load(P(path("obj/wayne_flashlight.obj"))));
+  EXPECT_EQ(std::string(Str8(light.type())()), "OBJ_ITEM");
+  ASSERT_TRUE(light.mesh());
+  Bool glow = false;
+  for (Int i = 0; i < light.mesh()->parts.elms(); i++) glow |= Equal(light.mesh()->parts[i].name, "Glow");
+  EXPECT_TRUE(glow);
 }
 
 // The decoration: the clocks on the rig of their hand with the

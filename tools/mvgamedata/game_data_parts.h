@@ -259,5 +259,14 @@ void HouseTom(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // yard, appended to the house's objects (ids from n + 1).
 bool WriteAgnesModels(Out& out);
 void HouseAgnes(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Susan's corner (maid03_data.cpp): her actions, the washing machine's and
+// the bath tap's models, her flashlight's and the washing powder's
+// templates, her waypoints "maid03c", "maid03_clothes", "Helper3",
+// "vedrin_grandfather3" and "susanNight10" (after the items' kinds and the
+// usables' animations); and she with the machine, the trigger "maid03", the
+// powder, the tap, the door "peepwc" and the marker "bathroom_door" placed
+// south-east of the house, appended to its objects (ids from n + 1).
+bool WriteMaid03Models(Out& out);
+void HouseMaid03(std::vector<MV::Game::AreaObj>& v, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData
