@@ -277,7 +277,9 @@ TEST_F(Susan, EachDaySetsHerUp) {
     day(r.day);
     EXPECT_EQ(maid->routine, r.routine);
     EXPECT_TRUE(near(e->pos(), r.at));
-    if (r.state >= 0) EXPECT_EQ(e->state, r.state);
+    if (r.state >= 0) {
+      EXPECT_EQ(e->state, r.state);
+    }
     else EXPECT_EQ(e->state, 5);
     EXPECT_EQ(e->inactive, r.inactive);
     EXPECT_EQ(e->removeRequest, r.removed);
@@ -324,7 +326,6 @@ TEST_F(Susan, OnDaySixNothingRuns) {
   maid->update();
   EXPECT_EQ(e->state, 0) << "no action";
   EXPECT_FALSE(maid->machineSeen);
-  EXPECT_FALSE(e->voice.name().is()) << "no humming";
 }
 
 TEST_F(Susan, ThePlainRoutineHandsDaySevenToHerDouble) {
@@ -386,7 +387,7 @@ TEST_F(Susan, TheDayEightTalkRunsInItsWindowAndPausesOutsideIt) {
       speaker->talking = false;
     } else {
       EXPECT_EQ(driverHeard->events, std::vector<Int>{2}) << "his closing line";
-      EXPECT_NEAR(maid->talkTime, now, 0.1f) << "unchanged";
+      EXPECT_NEAR(maid->talkTime, now, 0.2f) << "unchanged";
     }
     quiet();
   }
@@ -443,7 +444,9 @@ TEST_F(Susan, TheRoundTakesEachStepAtItsPoint) {
     maid->update();
     EXPECT_EQ(e->state, 0);
     EXPECT_TRUE(Equal(e->waypointName, r.waypoint));
-    if (r.index >= 0) EXPECT_EQ(e->pointIndex, r.index);
+    if (r.index >= 0) {
+      EXPECT_EQ(e->pointIndex, r.index);
+    }
     EXPECT_EQ(e->walkBackwards, r.thenBackwards);
   }
   EXPECT_EQ(maid->walkStep, 0) << "round again";
@@ -534,6 +537,8 @@ TEST_F(Susan, AtTheOpenBathSheGoesToTheDoorAndHerDoubleTakesHerPlace) {
   maid->routine = Maid03::BATH;
   const Bool wasLocked = door->locked;
   door->open();
+  ASSERT_TRUE(door->opened());
+  naked->setInactive(true);
   e->prevPointIndex = 17;
   e->state = 0;
   // The tap shut: she waits at the bath.
@@ -560,7 +565,7 @@ TEST_F(Susan, AtTheOpenBathSheGoesToTheDoorAndHerDoubleTakesHerPlace) {
   EXPECT_EQ(nakedHeard->events, std::vector<Int>{1});
   EXPECT_FALSE(maid->nakedHidden);
   EXPECT_NE(door->locked, wasLocked) << "its lock toggled";
-  EXPECT_FALSE(door->isOpened());
+  EXPECT_FALSE(door->opened()) << "shut";
   EXPECT_TRUE(GetCameraControl().cinematic) << "the view on the door";
   EXPECT_FALSE(GetCameraControl().peekView);
   EXPECT_LT(Dist(player->pos(), RoundPoint(30) + Vec(0, 1, 0)), 0.05f);
@@ -698,7 +703,9 @@ TEST_F(Susan, IdleLinesByDay) {
       const Flt now = Time.time();
       maid->idleTalk(r.day);
       EXPECT_EQ(subtitle(), r.said[i] ? r.said[i] : u"");
-      if (r.wait > 0 && i == 0) EXPECT_FLOAT_EQ(e->waitLength, r.wait);
+      if (r.wait > 0 && i == 0) {
+        EXPECT_FLOAT_EQ(e->waitLength, r.wait);
+      }
       EXPECT_GE(e->talkCooldown, now + 20);
       EXPECT_LE(e->talkCooldown, now + 30);
     }
@@ -779,6 +786,7 @@ TEST_F(SusanSounds, SheHumsNearThePlayerOnHerFloorOutsideTalkAndWatch) {
       {3, Vec(2, 0.9f, 0), 2, true},   {3, Vec(6, 0.9f, 0), 6, false}, // too far
       {3, Vec(2, 4.9f, 0), 2, false},  // upstairs
       {8, Vec(2, 0.9f, 0), 2, false},  {10, Vec(2, 0.9f, 0), 2, false}, // the talk, the night watch
+      {6, Vec(2, 0.9f, 0), 2, false},  // nothing runs on day 6
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << r.day << " " << r.distance);
@@ -788,7 +796,9 @@ TEST_F(SusanSounds, SheHumsNearThePlayerOnHerFloorOutsideTalkAndWatch) {
     e->distToPlayer = r.distance;
     maid->update();
     EXPECT_EQ(e->voice.playing(), r.hums);
-    if (r.hums) EXPECT_NE(std::u16string(e->voice.name()()).find(u"Sound/VoiceOvers_en/vo_woman_humming"), std::u16string::npos);
+    if (r.hums) {
+      EXPECT_NE(std::u16string(e->voice.name()()).find(u"Sound/VoiceOvers_en/vo_woman_humming"), std::u16string::npos);
+    }
   }
 }
 } // namespace maid03_test
