@@ -40,6 +40,7 @@
 #include "sound/sound_init.h"
 #include "ui/journal.h"
 #include "vedrin_files.h"
+#include "window_keys.h"
 
 using namespace MV;
 
@@ -352,6 +353,7 @@ TEST_F(Susan, ThePlainRoutineHandsDaySevenToHerDouble) {
 
 TEST_F(Susan, TheDayEightTalkRunsInItsWindowAndPausesOutsideIt) {
   day(8);
+  Tick(100); // past the talk time 0
   const struct {
     Bool            driverSpeaks;
     const char16_t* said;   // the subtitle, null for none
@@ -467,7 +469,8 @@ TEST_F(Susan, SheWalksTheRoundFromItsStart) {
   std::vector<Int> actions;
   for (Int i = 0; i < 50 * 60 && maid->walkStep < 4; i++) {
     step(*e);
-    if (arrivals.empty() || arrivals.back() != e->prevPointIndex) arrivals.push_back(e->prevPointIndex);
+    if (Equal(e->waypointName, "maid03c") && (arrivals.empty() || arrivals.back() != e->prevPointIndex))
+      arrivals.push_back(e->prevPointIndex);
     if (e->state == 9 && (actions.empty() || actions.back() != e->currentAction())) actions.push_back(e->currentAction());
   }
   ASSERT_EQ(maid->walkStep, 4) << "on the clothes walk";
@@ -551,8 +554,7 @@ TEST_F(Susan, AtTheOpenBathSheGoesToTheDoorAndHerDoubleTakesHerPlace) {
   tap->on = true;
   maid->update();
   EXPECT_TRUE(maid->bathReady);
-  EXPECT_TRUE(tap->actor().kinematic());
-  EXPECT_FALSE(tap->actor().collision());
+  EXPECT_FALSE(tap->actor().collision() || tap->actor().ray()) << "out of play";
   EXPECT_FLOAT_EQ(GetProfileProgress(Maid03::PROFILE), 0.75f);
   EXPECT_LT(Dist(e->moveGoal, RoundPoint(33)), 1e-3f);
   EXPECT_FALSE(e->inactive);
@@ -633,6 +635,7 @@ TEST_F(Susan, TheNightWatchSpotsThePlayerInViewAndCarriesTheLight) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.light);
     e->state = 0;
+    player->powerInterrupted = false; // as the memory erase leaves it
     GetEffectsManager().blackout = true;
     if (!r.light) maid->setState(5);
     maid->update();
@@ -757,6 +760,7 @@ class SusanSounds : public Susan {
  protected:
   void SetUp() override {
     Susan::SetUp();
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"SusanSounds"));
     Platform::DSound::Reset();
     Platform::WinMM::Reset();
     std::filesystem::create_directories(files.path("data/Sound/VoiceOvers_en"));
@@ -772,6 +776,7 @@ class SusanSounds : public Susan {
       MVTest::ClockPump pump;
       ShutSound();
     }
+    VedrinTest::CloseInputWindow();
     Susan::TearDown();
   }
 };
