@@ -644,6 +644,51 @@ TEST_F(Susan, TheNightWatchSpotsThePlayerInViewAndCarriesTheLight) {
   EXPECT_TRUE(f->used) << "event 5 used it up";
 }
 
+TEST_F(Susan, AtNightADoorNearHerMakesHerWaitAndTurnToIt) {
+  GetWorldTime().dayNight = WorldTime::NIGHT;
+  day(3);
+  e->state = 2;
+  player->lastDoorPos = e->pos() + Vec(6, 0, 0);
+  player->doorUsed = true;
+  maid->think();
+  EXPECT_EQ(e->state, 2) << "too far";
+  player->lastDoorPos = e->pos() + Vec(0, 0, 4);
+  maid->think();
+  EXPECT_EQ(e->state, 14);
+  EXPECT_FLOAT_EQ(e->waitLength, 3);
+  EXPECT_EQ(e->nextState, 2) << "back to what she was doing";
+  e->input.turn.x = 0;
+  maid->think();
+  EXPECT_NE(e->input.turn.x, 0) << "a turning step towards the door";
+  // By day nothing.
+  GetWorldTime().dayNight = WorldTime::DAY;
+  e->state = 2;
+  maid->think();
+  EXPECT_EQ(e->state, 2);
+}
+
+TEST_F(Susan, SheCarriesTheFlashlightInHerHandUntilItIsUsedUp) {
+  day(10);
+  ItemObject* f = maid->flashlight.get();
+  ASSERT_NE(f, nullptr);
+  maid->think();
+  EXPECT_TRUE(Equal(e->extraAnim, "Anim/Vedrin/carryflashlight.anim"));
+  EXPECT_TRUE(e->extraPending);
+  EXPECT_LT(Dist(f->pos(), e->handPoint->pos), 1e-3f);
+  EXPECT_FALSE(f->used) << "on day 10";
+  GetWorldTime().day = 11;
+  maid->think();
+  EXPECT_TRUE(f->used);
+  // Used up by event 5: no longer hers.
+  maid->setState(4);
+  EXPECT_TRUE(maid->flashlight.valid()) << "other events do nothing";
+  maid->setState(5);
+  EXPECT_FALSE(maid->flashlight.valid());
+  e->extraPending = false;
+  maid->think();
+  EXPECT_FALSE(e->extraPending);
+}
+
 TEST_F(Susan, UseAtNightSpotsThePlayer) {
   GetWorldTime().dayNight = WorldTime::NIGHT;
   day(3);
