@@ -85,7 +85,7 @@ Vec RoundPoint(Int i) { return i < 20 ? Vec(2 + 0.5f * Flt(i), 0.1f, 10) : Vec(1
 const Vec HELPER(20, 0.1f, 20), GRANDFATHER(22, 0.1f, 6), GRANDFATHER_LOOK(22, 0.1f, 9), NIGHT(4, 0.1f, 4);
 const Vec MACHINE(3, 0.5f, 11);
 
-class Susan : public VedrinTest::ScriptWorld {
+class Maid03Test : public VedrinTest::ScriptWorld {
  protected:
   Maid03*         maid = nullptr;
   EnemyManager*   naked = nullptr;   // "maid03n"
@@ -239,7 +239,7 @@ class Susan : public VedrinTest::ScriptWorld {
 
 // --- set-up and days ---
 
-TEST_F(Susan, SetupFindsHerPropsByTheirRules) {
+TEST_F(Maid03Test, SetupFindsHerPropsByTheirRules) {
   EXPECT_EQ(e->displayName, Str("Susan"));
   EXPECT_EQ(e->targetDay, 13);
   EXPECT_EQ(e->followUpCutscene, 30);
@@ -253,7 +253,7 @@ TEST_F(Susan, SetupFindsHerPropsByTheirRules) {
   EXPECT_EQ(maid->routine, Maid03::STANDING) << "day 1";
 }
 
-TEST_F(Susan, EachDaySetsHerUp) {
+TEST_F(Maid03Test, EachDaySetsHerUp) {
   const struct {
     Int  day;
     Int  routine;
@@ -305,7 +305,7 @@ TEST_F(Susan, EachDaySetsHerUp) {
   EXPECT_TRUE(f->used);
 }
 
-TEST_F(Susan, MissingWaypointsLeaveHerWhereSheIsWithTheDaysRoutine) {
+TEST_F(Maid03Test, MissingWaypointsLeaveHerWhereSheIsWithTheDaysRoutine) {
   Game::Waypoints.del();
   std::filesystem::remove_all(folder->dir.file("world/Game/Waypoint"));
   const Vec at = e->pos();
@@ -317,7 +317,7 @@ TEST_F(Susan, MissingWaypointsLeaveHerWhereSheIsWithTheDaysRoutine) {
   EXPECT_EQ(maid->routine, Maid03::TALK);
 }
 
-TEST_F(Susan, OnDaySixNothingRuns) {
+TEST_F(Maid03Test, OnDaySixNothingRuns) {
   day(6);
   trigger->triggered = true;
   machine->on = true;
@@ -329,7 +329,7 @@ TEST_F(Susan, OnDaySixNothingRuns) {
   EXPECT_FALSE(maid->machineSeen);
 }
 
-TEST_F(Susan, ThePlainRoutineHandsDaySevenToHerDouble) {
+TEST_F(Maid03Test, ThePlainRoutineHandsDaySevenToHerDouble) {
   day(11); // routine 0 by setup
   e->state = 0;
   maid->update();
@@ -351,7 +351,7 @@ TEST_F(Susan, ThePlainRoutineHandsDaySevenToHerDouble) {
 
 // --- the day-8 talk ---
 
-TEST_F(Susan, TheDayEightTalkRunsInItsWindowAndPausesOutsideIt) {
+TEST_F(Maid03Test, TheDayEightTalkRunsInItsWindowAndPausesOutsideIt) {
   day(8);
   Tick(100); // past the talk time 0
   const struct {
@@ -408,7 +408,7 @@ TEST_F(Susan, TheDayEightTalkRunsInItsWindowAndPausesOutsideIt) {
 
 // --- the day-13 round ---
 
-TEST_F(Susan, TheRoundTakesEachStepAtItsPoint) {
+TEST_F(Maid03Test, TheRoundTakesEachStepAtItsPoint) {
   day(13);
   const struct {
     Int             point;
@@ -461,7 +461,7 @@ TEST_F(Susan, TheRoundTakesEachStepAtItsPoint) {
   EXPECT_EQ(maid->walkStep, 0);
 }
 
-TEST_F(Susan, SheWalksTheRoundFromItsStart) {
+TEST_F(Maid03Test, SheWalksTheRoundFromItsStart) {
   player->pos(Vec(28, 0.9f, 2)); // out of her way
   GetWorldTime().day = 13;
   e->state = 4;
@@ -487,7 +487,7 @@ TEST_F(Susan, SheWalksTheRoundFromItsStart) {
 
 // --- the washing machine and the bath ---
 
-TEST_F(Susan, TheWashingMachineSceneNeedsTheTriggerAndTheMachineOn) {
+TEST_F(Maid03Test, TheWashingMachineSceneNeedsTheTriggerAndTheMachineOn) {
   const struct {
     Bool triggered, on, starts;
   } rows[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
@@ -515,7 +515,7 @@ TEST_F(Susan, TheWashingMachineSceneNeedsTheTriggerAndTheMachineOn) {
   }
 }
 
-TEST_F(Susan, FarFromTheMachineSheTurnsBackAlongHerRound) {
+TEST_F(Maid03Test, FarFromTheMachineSheTurnsBackAlongHerRound) {
   day(13);
   trigger->triggered = true;
   machine->on = true;
@@ -535,7 +535,7 @@ TEST_F(Susan, FarFromTheMachineSheTurnsBackAlongHerRound) {
   EXPECT_TRUE(e->walkBackwards);
 }
 
-TEST_F(Susan, AtTheOpenBathSheGoesToTheDoorAndHerDoubleTakesHerPlace) {
+TEST_F(Maid03Test, AtTheOpenBathSheGoesToTheDoorAndHerDoubleTakesHerPlace) {
   day(13);
   maid->routine = Maid03::BATH;
   const Bool wasLocked = door->locked;
@@ -575,7 +575,7 @@ TEST_F(Susan, AtTheOpenBathSheGoesToTheDoorAndHerDoubleTakesHerPlace) {
 
 // --- the night watch and the flashlight ---
 
-TEST_F(Susan, AReloadOnDayTenKeepsTheOneFlashlight) {
+TEST_F(Maid03Test, AReloadOnDayTenKeepsTheOneFlashlight) {
   day(10);
   ASSERT_EQ(flashlights(), 1);
   ItemObject* made = maid->flashlight.get();
@@ -609,7 +609,7 @@ TEST_F(Susan, AReloadOnDayTenKeepsTheOneFlashlight) {
   EXPECT_EQ(flashlights(), 2);
 }
 
-TEST_F(Susan, TheNightWatchSpotsThePlayerInViewAndCarriesTheLight) {
+TEST_F(Maid03Test, TheNightWatchSpotsThePlayerInViewAndCarriesTheLight) {
   day(10);
   ItemObject* f = maid->flashlight.get();
   ASSERT_NE(f, nullptr);
@@ -644,7 +644,7 @@ TEST_F(Susan, TheNightWatchSpotsThePlayerInViewAndCarriesTheLight) {
   EXPECT_TRUE(f->used) << "event 5 used it up";
 }
 
-TEST_F(Susan, AtNightADoorNearHerMakesHerWaitAndTurnToIt) {
+TEST_F(Maid03Test, AtNightADoorNearHerMakesHerWaitAndTurnToIt) {
   GetWorldTime().dayNight = WorldTime::NIGHT;
   day(3);
   e->state = 2;
@@ -667,7 +667,7 @@ TEST_F(Susan, AtNightADoorNearHerMakesHerWaitAndTurnToIt) {
   EXPECT_EQ(e->state, 2);
 }
 
-TEST_F(Susan, SheCarriesTheFlashlightInHerHandUntilItIsUsedUp) {
+TEST_F(Maid03Test, SheCarriesTheFlashlightInHerHandUntilItIsUsedUp) {
   day(10);
   ItemObject* f = maid->flashlight.get();
   ASSERT_NE(f, nullptr);
@@ -689,7 +689,7 @@ TEST_F(Susan, SheCarriesTheFlashlightInHerHandUntilItIsUsedUp) {
   EXPECT_FALSE(e->extraPending);
 }
 
-TEST_F(Susan, UseAtNightSpotsThePlayer) {
+TEST_F(Maid03Test, UseAtNightSpotsThePlayer) {
   GetWorldTime().dayNight = WorldTime::NIGHT;
   day(3);
   e->state = 0;
@@ -700,7 +700,7 @@ TEST_F(Susan, UseAtNightSpotsThePlayer) {
 
 // --- her lines ---
 
-TEST_F(Susan, UseGivesTwoLinesAndASilenceInTurn) {
+TEST_F(Maid03Test, UseGivesTwoLinesAndASilenceInTurn) {
   const struct {
     Int             day;
     Int             routine;  // -1: the day's
@@ -731,7 +731,7 @@ TEST_F(Susan, UseGivesTwoLinesAndASilenceInTurn) {
   }
 }
 
-TEST_F(Susan, IdleLinesByDay) {
+TEST_F(Maid03Test, IdleLinesByDay) {
   const struct {
     Int             day;
     const char16_t* said[2];
@@ -784,7 +784,7 @@ TEST_F(Susan, IdleLinesByDay) {
   }
 }
 
-TEST_F(Susan, SeeingAnotherCharacterSheRemarksAndWaits) {
+TEST_F(Maid03Test, SeeingAnotherCharacterSheRemarksAndWaits) {
   day(3);
   const Flt now = Time.time();
   maid->seeCharacter(*naked);
@@ -801,11 +801,11 @@ TEST_F(Susan, SeeingAnotherCharacterSheRemarksAndWaits) {
 
 // --- humming, with the sound layer on the stand-ins ---
 
-class SusanSounds : public Susan {
+class Maid03Sounds : public Maid03Test {
  protected:
   void SetUp() override {
-    Susan::SetUp();
-    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"SusanSounds"));
+    Maid03Test::SetUp();
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"Maid03Sounds"));
     Platform::DSound::Reset();
     Platform::WinMM::Reset();
     std::filesystem::create_directories(files.path("data/Sound/VoiceOvers_en"));
@@ -822,11 +822,11 @@ class SusanSounds : public Susan {
       ShutSound();
     }
     VedrinTest::CloseInputWindow();
-    Susan::TearDown();
+    Maid03Test::TearDown();
   }
 };
 
-TEST_F(SusanSounds, SheHumsNearThePlayerOnHerFloorOutsideTalkAndWatch) {
+TEST_F(Maid03Sounds, SheHumsNearThePlayerOnHerFloorOutsideTalkAndWatch) {
   const struct {
     Int  day;
     Vec  player;   // from her
