@@ -124,6 +124,7 @@ class Maid03Test : public VedrinTest::ScriptWorld {
       Game::World.setObjType(g.items, 7, g.items.objClass());
       Game::World.setObjType(g.enemies, 9);
     }));
+    ASSERT_TRUE(Game::World.path().set(&floor, VecI2(0, 0))); // the floor to walk on, in the new world
     std::vector<Vec> round;
     for (Int i = 0; i < 34; i++) round.push_back(RoundPoint(i));
     waypoint(u"maid03c", round);
@@ -146,7 +147,7 @@ class Maid03Test : public VedrinTest::ScriptWorld {
     newTrigger(u"maid03", Vec(26, 0, 2));
     trigger = &newTrigger(u"maid03", MACHINE);
     VedrinTest::NewDoor(g, u"peepwc", Vec(26, 1, 4));
-    door = &VedrinTest::NewDoor(g, u"peepwc", Vec(10, 1, 13));
+    door = &VedrinTest::NewDoor(g, u"peepwc", Vec(5, 1, 14.5f)); // by point 33, off her way
     doorCam = &g.cutsceneCams.New();
     Game::ObjParams cam = MVTest::ObjTemplate(Vec(10, 2, 15));
     MVTest::TextParam(cam, u"name", u"bathroom_door");
@@ -571,6 +572,35 @@ TEST_F(Maid03Test, AtTheOpenBathSheGoesToTheDoorAndHerDoubleTakesHerPlace) {
   EXPECT_TRUE(GetCameraControl().cinematic) << "the view on the door";
   EXPECT_FALSE(GetCameraControl().peekView);
   EXPECT_LT(Dist(player->pos(), RoundPoint(30) + Vec(0, 1, 0)), 0.05f);
+}
+
+TEST_F(Maid03Test, OnDayThirteenTheMachineSendsHerOnToTheBathAndHerDouble) {
+  GetWorldTime().day = 13;
+  e->state = 4;
+  step(*e); // spawned on day 13 at the start of her round, by the machine
+  trigger->triggered = true;
+  machine->on = true;
+  run(*e, 0.3f); // a perception step or two
+  ASSERT_TRUE(maid->machineSeen);
+  ASSERT_EQ(maid->routine, Maid03::BATH);
+  Bool waited = false;
+  for (Int i = 0; i < 50 * 180 && !e->inactive; i++) {
+    step(*e);
+    // Past point 16 she waits at the bath with action 3 until the tap is opened.
+    if (!waited && e->state == 9 && e->currentAction() == 3) {
+      waited = true;
+      EXPECT_GT(e->prevPointIndex, 16);
+      run(*e, 2);
+      EXPECT_EQ(e->state, 9) << "held while the tap is shut";
+      EXPECT_FALSE(maid->bathReady);
+      tap->on = true;
+    }
+  }
+  EXPECT_TRUE(waited);
+  ASSERT_TRUE(e->inactive) << "at the bathroom door; last point " << e->prevPointIndex;
+  EXPECT_LT(e->distanceToPoint(33), 0.5f);
+  EXPECT_EQ(nakedHeard->events, std::vector<Int>{1});
+  EXPECT_FLOAT_EQ(GetProfileProgress(Maid03::PROFILE), 0.75f);
 }
 
 // --- the night watch and the flashlight ---
