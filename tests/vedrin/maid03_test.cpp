@@ -475,6 +475,7 @@ TEST_F(Maid03Test, SheWalksTheRoundFromItsStart) {
     if (e->state == 9 && (actions.empty() || actions.back() != e->currentAction())) actions.push_back(e->currentAction());
   }
   ASSERT_EQ(maid->walkStep, 4) << "on the clothes walk";
+  EXPECT_LT(Dist(Vec2(e->pos().x, e->pos().z), Vec2(RoundPoint(28).x, RoundPoint(28).z)), 0.5f) << "walked there";
   EXPECT_TRUE(Equal(e->waypointName, "maid03_clothes"));
   EXPECT_EQ(actions, std::vector<Int>{1}) << "action 1 at point 1 only";
   // Point by point to 8, then on from 26 to 28.
