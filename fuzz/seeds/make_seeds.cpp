@@ -111,6 +111,7 @@
 #include "characters/enemy_script.h"
 #include "characters/maid02.h"
 #include "characters/tutor.h"
+#include "characters/maid03.h"
 #include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
@@ -2400,7 +2401,8 @@ void VedrinObjRecordSeeds() {
     } chrRows[] = {{u"Maid01", "character-maid01"}, {u"Stranger", "character-no-script"},
                    {u"Butcher", "character-butcher"}, {u"Janitor", "character-janitor"},
                    {u"Tom", "character-tom"}, {u"Maid02", "character-maid02"},
-                   {u"Guest01", "character-guest01"}, {u"Tutor", "character-tutor"}};
+                   {u"Guest01", "character-guest01"}, {u"Tutor", "character-tutor"},
+                   {u"Maid03", "character-maid03"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);
@@ -2413,6 +2415,9 @@ void VedrinObjRecordSeeds() {
       if (Maid02* m = dynamic_cast<Maid02*>(c.script)) m->routine = Maid02::FOOD_SERVICE;
       // James's ends with his (waiting at his place, 5).
       if (Tutor* t = dynamic_cast<Tutor*>(c.script)) t->routine = Tutor::AT_PLACE;
+      // Susan's ends with her flashlight's 16-byte id (a fixed one, so
+      // that the seed is the same each run).
+      if (Maid03* m = dynamic_cast<Maid03*>(c.script)) m->flashlight.id.l[0] = 0x5355534111, m->flashlight.id.l[1] = 0x4e10;
       Seed(row.seed, record(0, c));
     }
   }

@@ -11,6 +11,7 @@
 #include "characters/guest01.h"
 #include "characters/maid01.h"
 #include "characters/maid02.h"
+#include "characters/maid03.h"
 #include "characters/maid03naked.h"
 #include "characters/tom.h"
 #include "characters/tutor.h"
@@ -39,8 +40,8 @@ const ScriptRow ScriptRows[] = {
     {"Guest01", MakeScript<Guest01>, "Gene", 7, 2, 2},
     {"Maid01", MakeScript<Maid01>, "Mary", 4, 1, 1},
     {"Maid02", MakeScript<Maid02>, "Jovita", 18, 7, 7},
-    {"Maid03", MakeScript<EnemyScript>, "Susan", 30, 13, 13},
     {"maid03n", MakeScript<Maid03naked>, "Susan", 30, 20, 0},
+    {"Maid03", MakeScript<Maid03>, "Susan", 30, 13, 13},
     {"agnes", MakeScript<Agnes>, "Agnes", 13, 5, 5},
     {"Janitor", MakeScript<Janitor>, "Ivor", 9, 3, 3},
     {"Gardener", MakeScript<EnemyScript>, "Antonio", 22, 9, 9, 2, 30},

@@ -4,6 +4,7 @@
 // that has no reader below fails the test, so every new kind gets one.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -119,6 +120,8 @@ std::map<std::string, int> TypeCounts(const Game::Area::Data& d) {
   for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
   return types;
 }
+// The generated world's areas (each object lies in the area under it).
+constexpr const char* WORLD_AREAS[] = {"0, 0", "1, 0", "0, 1", "1, 1"};
 // An area's objects by their "name".
 std::map<std::string, Game::AreaObj*> ByName(Game::Area::Data& d) {
   std::map<std::string, Game::AreaObj*> named;
@@ -399,7 +402,11 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"nakedmaid", {Game::WAYPOINT_SINGLE, 1}},
 
           // James's lesson place, and his walk to his place and what he faces there.
-          {"teacherDeath", {Game::WAYPOINT_SINGLE, 1}}, {"tutor", {Game::WAYPOINT_SINGLE, 3}}};
+          {"teacherDeath", {Game::WAYPOINT_SINGLE, 1}}, {"tutor", {Game::WAYPOINT_SINGLE, 3}},
+          // Susan's round, clothes walk, day-6 and day-8 places and night walk.
+          {"maid03c", {Game::WAYPOINT_SINGLE, 34}}, {"maid03_clothes", {Game::WAYPOINT_LOOP, 4}},
+          {"Helper3", {Game::WAYPOINT_SINGLE, 14}}, {"vedrin_grandfather3", {Game::WAYPOINT_SINGLE, 1}},
+          {"susanNight10", {Game::WAYPOINT_PING_PONG, 6}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -755,23 +762,23 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   Game::Area::Data& d = area.d;
   std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
-  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1 + 1 + 5); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling; the bathtub; James's class table, two splats and two corpses
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"
-  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene; Susan's double; James
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3 + 1 + 5); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob; the hair dryer; James's three answer cards, the revolver and the bullets
+  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
-  EXPECT_EQ(types["OBJ_WIRE"], 1 + 1); // the yard's; the hair dryer's
+  EXPECT_EQ(types["OBJ_WIRE"], 1);
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
   EXPECT_EQ(types["OBJ_DESTRUCTIBLE"], 1 + 1); // the wall cross; the butchery lamp
   EXPECT_EQ(types["OBJ_BLOOD"], 1);
-  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1 + 2); // the two lamps and the hall light; and "shackLight"; the butchery's; the bath's and "maid03"
-  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1 + 2); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV; "2fbr" and "maid3naked"
+  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1 + 1); // the two lamps and the hall light; and "shackLight"; the butchery's; "maid03" in Tom's room
+  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV; "maid03"'s switch "maid3naked"
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
-  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"; "peepbath"
+  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1 + 1); // and the kitchen's steam and Gene's stove's gas
-  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed; "tub"
-  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1 + 1); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup; the revolver's
+  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed
+  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup
   EXPECT_EQ(types["OBJ_SOUND"], 2);
   EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3); // two clocks and the devil
   EXPECT_EQ(types["OBJ_MIRROR"], 1);
@@ -790,7 +797,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   }
   const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3},
                                              {"shackCamera", 0}, {"maid02", 0}, {"Maid02Photo", 0},
-                                             {"butlerLights", 0}, {"peepbath", 0}};
+                                             {"butlerLights", 0}};
   EXPECT_EQ(markers, wanted);
   // Each item's "key" (through its template) is one locked door's or
   // drawer's, key 2 (the jail's achievement) among them.
@@ -834,7 +841,7 @@ TEST_F(GameData, TheWorldsMeshesLoadReadyToDraw) {
       EXPECT_NE(p.shader[RM_SOLID], nullptr) << what;
     }
   };
-  for (const char* xz : {"0, 0", "1, 0", "0, 1", "1, 1"}) {
+  for (const char* xz : WORLD_AREAS) {
     AreaOnFile        area;
     ASSERT_TRUE(area.load(path(std::string("World/world.world/Game/Area/") + xz))) << xz;
     Game::Area::Data& d = area.d;
@@ -1105,13 +1112,37 @@ TEST_F(GameData, TomsCornerAndAgnesHaveWhatTheirDaysUse) {
   EXPECT_EQ(events, (std::vector<std::string>{"bread", "pen"}));
 }
 
+// Each object is written into the area under it (the house's first area
+// would otherwise hold the characters' places beyond it), and no object is
+// written twice.
+TEST_F(GameData, EachObjectLiesInTheAreaUnderIt) {
+  std::set<std::string> ids;
+  Int                   objects = 0;
+  const VecI2 cells[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}}; // as WORLD_AREAS names them
+  for (size_t a = 0; a < std::size(cells); a++) {
+    SCOPED_TRACE(WORLD_AREAS[a]);
+    AreaOnFile area;
+    ASSERT_TRUE(area.load(path(std::string("World/world.world/Game/Area/") + WORLD_AREAS[a])));
+    const Vec lo(Flt(cells[a].x) * 32, 0, Flt(cells[a].y) * 32);
+    for (Int i = 0; i < area.d.objs.elms(); i++) {
+      const Game::AreaObj& o = area.d.objs[i];
+      const Vec            at = o.matrix.pos;
+      EXPECT_TRUE(at.x >= lo.x && at.x < lo.x + 32 && at.z >= lo.z && at.z < lo.z + 32)
+          << Str8(o.type())() << " at " << at.x << ", " << at.z;
+      EXPECT_TRUE(ids.insert(std::string(reinterpret_cast<const char*>(o.id.b), 16)).second);
+      objects++;
+    }
+  }
+  EXPECT_GT(objects, 0);
+}
+
 // James's classroom: what his script finds by name (the answer cards, the
 // revolver, the splats and the corpses), the trigger taking the revolver,
 // his two waypoints, his wounds as parts of his body, his wait as action
 // 2, and the revolver loaded only by combining the bullets into it.
 TEST_F(GameData, TheTutorsClassroomHasWhatHisDaysUse) {
   AreaOnFile area;
-  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 1")));
   std::map<std::string, Game::AreaObj*> named = ByName(area.d);
   const struct {
     const char* name;
@@ -1151,6 +1182,50 @@ TEST_F(GameData, TheTutorsClassroomHasWhatHisDaysUse) {
   EXPECT_NE(revolver.findParam(u"needsCombine"), nullptr);
   EXPECT_TRUE(Equal(bullets.findParam(u"combineTo")->asText(), u"revolver"));
   EXPECT_TRUE(Equal(bullets.findParam(u"combinedName")->asText(), u"revolver"));
+}
+
+// Susan's corner: the objects her script finds by name, the trigger at the
+// machine waiting for the powder that lies by it, her round's 34 points
+// with the bath tap past point 16 and the bathroom door at point 33, her
+// three actions, and her flashlight's template (an item of the house's
+// flashlight model, "Glow" and all).
+TEST_F(GameData, SusansCornerHasWhatHerDaysUse) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/1, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"Maid03", "OBJ_CHR"},          {"washingmachine", "OBJ_USABLE_ANIMATED"},
+              {"bathCross", "OBJ_USABLE_ANIMATED"}, {"maid03", "OBJ_TRIGGER"},
+              {"peepwc", "OBJ_DOOR"},         {"bathroom_door", "OBJ_CAMERA"}, {"breakpowder", "OBJ_ITEM"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  EXPECT_TRUE(Equal(named["maid03"]->findParam(u"item")->asText(), u"breakpowder"));
+  const Vec machine = named["washingmachine"]->matrixFinal().pos;
+  EXPECT_LT(Dist(named["breakpowder"]->matrixFinal().pos, machine), 1.5f);
+  Game::Waypoint round;
+  ASSERT_TRUE(round.load(P(path("World/world.world/Game/Waypoint/maid03c"))));
+  ASSERT_EQ(round.points.elms(), 34);
+  EXPECT_LT(Dist(named["Maid03"]->matrixFinal().pos, round.points[0].pos), 0.5f) << "she starts at point 0";
+  EXPECT_LT(Dist(machine, round.points[2].pos), 9.0f) << "the machine seen from point 2";
+  EXPECT_LT(Dist(named["bathCross"]->matrixFinal().pos, round.points[17].pos), 1.5f);
+  EXPECT_LT(Dist(named["peepwc"]->matrixFinal().pos, round.points[33].pos), 1.5f);
+  for (const char* a : {"action1", "action2", "action3"}) {
+    const Param* p = named["Maid03"]->findParam(Str(a)());
+    ASSERT_TRUE(p) << a;
+    Animation anim;
+    EXPECT_TRUE(anim.load(P(path(std::string(Str8(p->asText())()))))) << a;
+  }
+  Game::ObjParams light;
+  ASSERT_TRUE(light.load(P(path("obj/wayne_flashlight.obj"))));
+  EXPECT_EQ(std::string(Str8(light.type())()), "OBJ_ITEM");
+  ASSERT_TRUE(light.mesh());
+  Bool glow = false;
+  for (Int i = 0; i < light.mesh()->parts.elms(); i++) glow |= Equal(light.mesh()->parts[i].name, "Glow");
+  EXPECT_TRUE(glow);
 }
 
 // The decoration: the clocks on the rig of their hand with the
@@ -1315,9 +1390,13 @@ namespace {
 // (inside the light's scale, on its floor); her actions and the particles
 // and sound of the electrocution are on file.
 TEST_F(GameData, SusansBathAndDaySevenLampHaveWhatHerScriptFinds) {
-  AreaOnFile area;
-  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
-  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  // The bath lies in the east area, the day-7 lamp in the house's.
+  std::deque<AreaOnFile>                areas(std::size(WORLD_AREAS));
+  std::map<std::string, Game::AreaObj*> named;
+  for (size_t i = 0; i < areas.size(); i++) {
+    ASSERT_TRUE(areas[i].load(path(std::string("World/world.world/Game/Area/") + WORLD_AREAS[i])));
+    named.merge(ByName(areas[i].d));
+  }
   const struct {
     const char* name;
     const char* type;

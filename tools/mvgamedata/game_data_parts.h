@@ -272,8 +272,17 @@ void HouseAgnes(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // and the corpses' models, his lesson place "teacherDeath" and his walk
 // "tutor" in `world` (after the characters' model and the item icons); and
 // the classroom with the revolver's trigger, the splats, the corpses and
-// James placed in the yard's south-east, appended to the house's objects.
+// James placed in the world's south area, appended to the house's objects.
 bool WriteTutorModels(Out& out, const std::string& world);
 void HouseTutor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Susan's corner (maid03_data.cpp): her actions, the washing machine's and
+// the bath tap's models, her flashlight's and the washing powder's
+// templates, her waypoints "maid03c", "maid03_clothes", "Helper3",
+// "vedrin_grandfather3" and "susanNight10" (after the items' kinds and the
+// usables' animations); and she with the machine, the trigger "maid03", the
+// powder, the tap, the door "peepwc" and the marker "bathroom_door" placed
+// in the world's east area, appended to the house's objects (ids from n + 1).
+bool WriteMaid03Models(Out& out);
+void HouseMaid03(std::vector<MV::Game::AreaObj>& v, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -1,6 +1,6 @@
 // Susan's undressed double: her body and her three actions (lying in the
 // bath, the shock, the day-7 pose), her place out of play "nakedmaid" in the
-// south-east corner of the house's area, the bath beside it (the tub with
+// world's east area, the bath there by Susan's round (the tub with
 // the trigger "tub" waiting for the hair dryer, the dryer on its wire
 // "dryerWire", the light switch "2fbr" with the bath's light, the marker
 // "peepbath" looking in), the day-7 lamp "maid03" with its switch
@@ -28,8 +28,8 @@ constexpr char WOOD[] = "Mtrl/House/wood.mtrl";
 constexpr char BODY[] = "Obj/Characters/maid03n", DRYER[] = "Obj/Items/hairdryer";
 constexpr char OPEN_ANIM[] = "Anim/usable/open.anim", CLOSE_ANIM[] = "Anim/usable/close.anim";
 constexpr char SWITCH_SOUND[] = "sound/sfx/light_switch.wav";
-const Vec      AWAY(30.5f, 0.1f, 1.5f);   // "nakedmaid": out of play
-const Vec      TUB(28, 0, 5);             // the bath's middle
+const Vec      AWAY(47, 0.1f, 10);        // "nakedmaid": out of play
+const Vec      TUB(44, 0, 5);             // the bath's middle, by Susan's round in the east area
 const Vec      WIRE_AT = TUB + Vec(0.9f, 0, 0.6f); // the dryer hangs 0.95 above
 const Vec      WATCH_LAMP(2.5f, 2.2f, 18); // over "maid03_day7"
 

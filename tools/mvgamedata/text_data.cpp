@@ -97,6 +97,23 @@ const OwnLine OWN_LINES[] = {
     {18, 22, u"The miller's family vanished one winter, and nobody asked why."},
     {18, 23, u"That is enough for today."},
     {18, 25, u"What was that noise?"},
+    // Susan, the third maid (category 19): her use lines (1, 17, 4 at the
+    // bath, 12 and 13 on day 9), the washing machine (2), idle remarks (5,
+    // 6), the day-8 talk with Michael (10, 11), another character seen (14,
+    // 15), the night watch (20).
+    {19, 1, u"Mind the floors, they are still wet."},
+    {19, 2, u"Who switched the washing machine on?"},
+    {19, 4, u"I am running my bath. Do you mind?"},
+    {19, 5, u"Folding, ironing, folding again."},
+    {19, 6, u"This house eats linen."},
+    {19, 10, u"You drive her everywhere, don't you, Michael?"},
+    {19, 11, u"Then you had better keep quiet about it."},
+    {19, 12, u"Not now, I have the whole wing to do."},
+    {19, 13, u"Shoo. Go and play somewhere else."},
+    {19, 14, u"Who is there?"},
+    {19, 15, u"Oh, it is only you."},
+    {19, 17, u"Run along now."},
+    {19, 20, u"What are you doing up at this hour? Back to bed!"},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what

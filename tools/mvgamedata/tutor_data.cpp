@@ -1,4 +1,4 @@
-// James's classroom in the yard's south-east corner, away from the
+// James's classroom in the world's south area, away from the
 // player's and the other characters' walks: his lesson place
 // "teacherDeath", his own walk "tutor" (point 1 his place, point 2 what he
 // faces there), the quiz's answer cards "1", "2" and "3" on the class
@@ -26,9 +26,9 @@ namespace MVGameData {
 namespace {
 constexpr char WOOD[] = "Mtrl/House/wood.mtrl", WALL[] = "Mtrl/House/wall.mtrl", CLOTH[] = "Mtrl/House/cloth.mtrl";
 constexpr char WAIT_ANIM[] = "Anim/tutor/wait.anim";
-const Vec      CLASS(25, 0, 4); // the class table's middle
+const Vec      CLASS(25, 0, 36); // the class table's middle
 const Vec      LESSON(25, 0.1f, 2.6f);
-const Vec      PLACE[] = {Vec(25, 0.1f, 3), Vec(27.5f, 0.1f, 5.5f), Vec(27.5f, 0.1f, 7)};
+const Vec      PLACE[] = {Vec(25, 0.1f, 35), Vec(27.5f, 0.1f, 37.5f), Vec(27.5f, 0.1f, 39)};
 
 // Models under "Obj/"; `box` sits on its origin.
 const struct {
@@ -119,8 +119,8 @@ void HouseTutor(std::vector<Game::AreaObj>& v, Int& n) {
   named(Placed(++n, "OBJ_USABLE_TRIGGER", "Items/revolver", PLACE[1] + Vec(0.6f, 0.5f, 0.4f)), u"item", u"revolver");
   named(Placed(++n, "OBJ_STATIC", "Special/teacherSplat", PLACE[1] + Vec(0.3f, 0, 0.5f)), u"name", u"teacherSplat");
   named(Placed(++n, "OBJ_STATIC", "Special/teacherSplat", PLACE[1] + Vec(0.8f, 0, -0.2f)), u"name", u"teacherSplat2");
-  named(Placed(++n, "OBJ_STATIC", "Special/corpse", Vec(29, 0.05f, 2)), u"name", u"sguestcorpse");
-  named(Placed(++n, "OBJ_STATIC", "Special/corpse", Vec(29, 0.05f, 3.5f)), u"name", u"gfathercorpse");
+  named(Placed(++n, "OBJ_STATIC", "Special/corpse", Vec(29, 0.05f, 34)), u"name", u"sguestcorpse");
+  named(Placed(++n, "OBJ_STATIC", "Special/corpse", Vec(29, 0.05f, 35.5f)), u"name", u"gfathercorpse");
   // Mind-controllable: the player steers him to the placed revolver.
   Game::AreaObj james = Placed(++n, "OBJ_CHR", "Characters/tutor", PLACE[0]);
   NewParam(james, u"behaviorType", PARAM_INT).value.i = 2;

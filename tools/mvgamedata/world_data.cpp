@@ -7,6 +7,7 @@
 // "Cut_tutorial_vedrin". Object models are boxes saved as
 // mesh and physical-body files under "Obj/", with their materials under
 // "Mtrl/".
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -115,6 +116,13 @@ bool WriteModels(Out& out) {
 
 
 // The house's objects, in area (0, 0) around the house centre (8, 0, 8).
+// The area of the world holding a point; points off the world's edge go to
+// the nearest area.
+VecI2 AreaUnder(const Vec& pos) {
+  const auto cell = [](Flt v) { return Max(0, Min(1, Int(std::floor(v / AREA_SIZE)))); };
+  return VecI2(cell(pos.x), cell(pos.z));
+}
+
 std::vector<Game::AreaObj> HouseObjects() {
   const Vec c(8, 0, 8);
   std::vector<Game::AreaObj> v;
@@ -166,6 +174,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseButler(v, n);
   HouseMaid03naked(v, n);
   HouseTutor(v, n);
+  HouseMaid03(v, n);
   return v;
 }
 
@@ -231,7 +240,7 @@ bool WriteArea(Out& out, const std::string& world, const VecI2& xz, const PathSe
     for (const Game::AreaObj& o : objs) d.objs.New() = o;
     // The walls block their cells of the grid (one cell a metre), a door's
     // cells stay open.
-    BlockRoomWalls(*d._path, door);
+    if (xz == VecI2(0, 0)) BlockRoomWalls(*d._path, door);
   }
   d._path->build();
 
@@ -348,11 +357,18 @@ bool WriteWorld(Out& out) {
   if (!WriteGuest01Models(out, WORLD)) return false;
   if (!WriteMaid03nakedModels(out, WORLD)) return false;
   if (!WriteTutorModels(out, WORLD)) return false;
+  if (!WriteMaid03Models(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
-  for (const VecI2& xz : AREAS)
-    if (!WriteArea(out, WORLD, xz, ps, xz == VecI2(0, 0) ? HouseObjects() : std::vector<Game::AreaObj>(), true))
-      return false;
+  // Each object goes into the area under it: the house fills the first
+  // area, the characters' places beyond it lie in the others.
+  const std::vector<Game::AreaObj> house = HouseObjects();
+  for (const VecI2& xz : AREAS) {
+    std::vector<Game::AreaObj> objs;
+    for (const Game::AreaObj& o : house)
+      if (AreaUnder(o.matrix.pos) == xz) objs.push_back(o);
+    if (!WriteArea(out, WORLD, xz, ps, objs, true)) return false;
+  }
   return WriteWaypoint(out, WORLD, "start", {Vec(8.5f, 0.1f, 10.8f), Vec(8.5f, 0.1f, 9.8f)}) && WriteTutorialRoom(out);
 }
 } // namespace MVGameData
