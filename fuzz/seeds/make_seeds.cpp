@@ -109,6 +109,7 @@
 #include "objects/game_saves.h"
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
+#include "characters/driver.h"
 #include "characters/maid02.h"
 #include "objects/blood_object.h"
 #include "objects/box_object.h"
@@ -2399,7 +2400,7 @@ void VedrinObjRecordSeeds() {
     } chrRows[] = {{u"Maid01", "character-maid01"}, {u"Stranger", "character-no-script"},
                    {u"Butcher", "character-butcher"}, {u"Janitor", "character-janitor"},
                    {u"Tom", "character-tom"}, {u"Maid02", "character-maid02"},
-                   {u"Guest01", "character-guest01"}};
+                   {u"Guest01", "character-guest01"}, {u"Driver", "character-driver"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);
@@ -2410,6 +2411,8 @@ void VedrinObjRecordSeeds() {
       c.create(p);
       // Jovita's record ends with her routine (the food service's 2).
       if (Maid02* m = dynamic_cast<Maid02*>(c.script)) m->routine = Maid02::FOOD_SERVICE;
+      // Michael's with his (at the car, which setup keeps).
+      if (Driver* d = dynamic_cast<Driver*>(c.script)) d->routine = Driver::AT_CAR;
       Seed(row.seed, record(0, c));
     }
   }

@@ -259,5 +259,11 @@ void HouseTom(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // yard, appended to the house's objects (ids from n + 1).
 bool WriteAgnesModels(Out& out);
 void HouseAgnes(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Michael's garage (driver_data.cpp): his body, actions, props, sounds and
+// waypoints (after the characters' model, the item templates and the
+// particles); and he, his car, props, emitters, trigger, markers and corpse,
+// appended to the house's objects (ids from n + 1).
+bool WriteDriverModels(Out& out, const std::string& world);
+void HouseDriver(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData
