@@ -106,6 +106,8 @@ bool WriteDriverModels(Out& out, const std::string& world) {
   return WriteCharacterBody(out, BODY, {"body", "hat"}, {{"HandPoint", Vec(0.3f, 1.0f, 0.2f)}}) &&
          WriteBoxModel(out, "Characters/drivercorpse", CLOTH, Box(Vec(-0.9f, 0, -0.25f), Vec(0.9f, 0.3f, 0.25f))) &&
          WriteDriverActions(out) && WriteDriverItems(out) && WriteDriverWalks(out, world) &&
+         // a pocket item shows its icon in the inventory
+         WriteItemIcon(out, "Obj/Items/cassette.ico.gfx", Color(40, 40, 50, 255)) &&
          WriteToneSound(out, "Sound/sfx/ambient_radio.ogg", 900) &&
          WriteToneSound(out, "Sound/sfx/effect_carstart.ogg", 700) &&
          WriteToneSound(out, "Sound/sfx/effect_carrunning.ogg", 1200);
