@@ -394,6 +394,11 @@ TEST_F(Michael, TheMeetTriggerStartsTheTalkWithTheMechanicThenHeWalksToTheCar) {
   driver->update();
   EXPECT_EQ(e->state, 2);
   EXPECT_EQ(driver->routine, Driver::AT_CAR);
+  // Waiting with the trigger gone: straight on to the car.
+  driver->routine = Driver::WAITING;
+  driver->meetTrigger.clear();
+  driver->update();
+  EXPECT_EQ(driver->routine, Driver::TO_CAR);
 }
 
 TEST_F(Michael, AtTheCarHeRemarksOnceThenChatsWithTheMechanicAndTheRagGetsWet) {
