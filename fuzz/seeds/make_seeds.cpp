@@ -109,6 +109,7 @@
 #include "objects/game_saves.h"
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
+#include "characters/driver.h"
 #include "characters/maid02.h"
 #include "characters/tutor.h"
 #include "characters/maid03.h"
@@ -2402,7 +2403,7 @@ void VedrinObjRecordSeeds() {
                    {u"Butcher", "character-butcher"}, {u"Janitor", "character-janitor"},
                    {u"Tom", "character-tom"}, {u"Maid02", "character-maid02"},
                    {u"Guest01", "character-guest01"}, {u"Tutor", "character-tutor"},
-                   {u"Maid03", "character-maid03"}};
+                   {u"Maid03", "character-maid03"}, {u"Driver", "character-driver"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);
@@ -2418,6 +2419,8 @@ void VedrinObjRecordSeeds() {
       // Susan's ends with her flashlight's 16-byte id (a fixed one, so
       // that the seed is the same each run).
       if (Maid03* m = dynamic_cast<Maid03*>(c.script)) m->flashlight.id.l[0] = 0x5355534111, m->flashlight.id.l[1] = 0x4e10;
+      // Michael's with his (at the car, which setup keeps).
+      if (Driver* d = dynamic_cast<Driver*>(c.script)) d->routine = Driver::AT_CAR;
       Seed(row.seed, record(0, c));
     }
   }

@@ -3,6 +3,7 @@
 // its target day and its entry in the game data's character table.
 #include "characters/enemy_manager.h"
 #include "characters/butler.h"
+#include "characters/driver.h"
 #include "characters/enemy_script.h"
 #include "characters/agnes.h"
 #include "characters/butcher.h"
@@ -48,7 +49,7 @@ const ScriptRow ScriptRows[] = {
     {"Butcher", MakeScript<Butcher>, "Jed", 11, 4, 4},
     {"Tom", MakeScript<Tom>, "Tom", 20, 8, 8},
     {"Grandfather", MakeScript<EnemyScript>, "Fabius", 26, 10, 10, 7, 30},
-    {"Driver", MakeScript<EnemyScript>, "Michael", 31, 14, 14},
+    {"Driver", MakeScript<Driver>, "Michael", 31, 14, 14},
     {"Police01", MakeScript<EnemyScript>, "McGuffin", -1, -1, 21},
     {"Police02", MakeScript<EnemyScript>, "Terrence", 35, -1, 17},
     {"PriestExtra", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},

@@ -406,7 +406,9 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           // Susan's round, clothes walk, day-6 and day-8 places and night walk.
           {"maid03c", {Game::WAYPOINT_SINGLE, 34}}, {"maid03_clothes", {Game::WAYPOINT_LOOP, 4}},
           {"Helper3", {Game::WAYPOINT_SINGLE, 14}}, {"vedrin_grandfather3", {Game::WAYPOINT_SINGLE, 1}},
-          {"susanNight10", {Game::WAYPOINT_PING_PONG, 6}}};
+          {"susanNight10", {Game::WAYPOINT_PING_PONG, 6}},
+          // Michael's way to the car (point 2 beside it) and his day-8 place.
+          {"Driver", {Game::WAYPOINT_SINGLE, 3}}, {"grandfather3", {Game::WAYPOINT_SINGLE, 1}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);

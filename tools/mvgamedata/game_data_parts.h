@@ -284,5 +284,11 @@ void HouseTutor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // in the world's east area, appended to the house's objects (ids from n + 1).
 bool WriteMaid03Models(Out& out);
 void HouseMaid03(std::vector<MV::Game::AreaObj>& v, MV::Int& n);
+// Michael's garage (driver_data.cpp): his body, actions, props, sounds and
+// waypoints (after the characters' model, the item templates and the
+// particles); and he, his car, props, emitters, trigger, markers and corpse,
+// appended to the house's objects (ids from n + 1).
+bool WriteDriverModels(Out& out, const std::string& world);
+void HouseDriver(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -114,6 +114,27 @@ const OwnLine OWN_LINES[] = {
     {19, 15, u"Oh, it is only you."},
     {19, 17, u"Run along now."},
     {19, 20, u"What are you doing up at this hour? Back to bed!"},
+    // Michael, the driver (category 20): his talk with the mechanic (1-4),
+    // his idle lines (5, 6, 8, 9, 11, 14), the cassette taken (7), the
+    // talk with the father (15, 16), at the car (17, 18), a noise (19).
+    {20, 1, u"Morning, Will. The car is making that noise again."},
+    {20, 2, u"You said that last week, and the week before."},
+    {20, 3, u"Fine. But if she stalls on the hill, it's on you."},
+    {20, 4, u"I'll be at the car."},
+    {20, 5, u"Some days I just sit in the car and listen to the radio."},
+    {20, 6, u"If only I had some music for the drive."},
+    {20, 7, u"A cassette! Now that's what the car needed."},
+    {20, 8, u"The master wants the car ready by noon."},
+    {20, 9, u"Nice weather for a drive."},
+    {20, 11, u"Don't touch the car."},
+    {20, 14, u"Have you seen a cassette lying about?"},
+    {20, 15, u"Sir, the papers you asked about?"},
+    {20, 16, u"Yes, sir."},
+    {20, 17, u"She needs a good polish, Will."},
+    {20, 18, u"Almost done here."},
+    {20, 19, u"Who's there?"},
+    // The car under telekinesis (game text 14).
+    {40, 14, u"The engine could be started from here."},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what

@@ -175,6 +175,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseMaid03naked(v, n);
   HouseTutor(v, n);
   HouseMaid03(v, n);
+  HouseDriver(v, n);
   return v;
 }
 
@@ -358,6 +359,7 @@ bool WriteWorld(Out& out) {
   if (!WriteMaid03nakedModels(out, WORLD)) return false;
   if (!WriteTutorModels(out, WORLD)) return false;
   if (!WriteMaid03Models(out)) return false;
+  if (!WriteDriverModels(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
