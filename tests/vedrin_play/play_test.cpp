@@ -106,6 +106,15 @@ long ChangedPixels(const std::vector<png_byte>& a, const std::vector<png_byte>& 
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
+// True when `entry` stands whole in one of the text's comma-separated
+// lists: it ends where the list's next entry or the line ends.
+bool HasEntry(const std::string& text, const std::string& entry) {
+  for (size_t at = text.find(entry); at != std::string::npos; at = text.find(entry, at + 1)) {
+    const size_t end = at + entry.size();
+    if (end == text.size() || text[end] == ',' || text[end] == '\n') return true;
+  }
+  return false;
+}
 
 // The player's settings for a quick run on the reference rasteriser: a
 // small window at the lowest detail.
@@ -184,10 +193,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_TRUE(HasLine(r.out, "usables: hallSwitch on (lights on), tv on")) << r.out;
     // The butchery's door stays locked: Jed is out of play before day 4;
     // Tom's door stays locked below day 6.
-    for (const char* door : {"butchery closed locked, ", "sexroom closed locked, ",
+    for (const char* door : {"butchery closed locked", "sexroom closed locked",
                              "parlour closed, fridge closed, safe closed, cellar closed, study closed, pantry closed, "
-                             "hall closed, unnamed closed\n"})
-      EXPECT_NE(r.out.find(door), std::string::npos) << door << "\n" << r.out;
+                             "hall closed, unnamed closed"})
+      EXPECT_TRUE(HasEntry(r.out, door)) << door << "\n" << r.out;
     // The characters' walks: Mary is out of play from chapter 2 on (the day-1
     // target); Agnes waits where she sits; the butler, going back and forth,
     // opened the large door across his way; Tom's script keeps him in his
@@ -197,10 +206,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // his day, stands where he was placed by his saw; Jovita is out of play
     // on day 2 where she was placed, stopped; Gene stopped by the stove for
     // his cutscene.
-    for (const char* chr : {"Guest01 state 2 at 29.0, 12.2 point 0, ", "Janitor state 9 at 8.0, 28.0 point 0, ", "Butcher state 2 at 7.0, 21.0 point 0, ",
-                            "Maid02 state 2 at 16.0, 18.0 point 0, ",
-                            "agnes state 2 at 0.6, 6.0 point 0, ", ", Tom state 2 at 1.0, 13.0 point 1\n"})
-      EXPECT_NE(r.out.find(chr), std::string::npos) << chr << "\n" << r.out;
+    for (const char* chr : {"Guest01 state 2 at 29.0, 12.2 point 0", "Janitor state 9 at 8.0, 28.0 point 0", "Butcher state 2 at 7.0, 21.0 point 0",
+                            "Maid02 state 2 at 16.0, 18.0 point 0",
+                            "agnes state 2 at 0.6, 6.0 point 0", "Tom state 2 at 1.0, 13.0 point 1"})
+      EXPECT_TRUE(HasEntry(r.out, chr)) << chr << "\n" << r.out;
     EXPECT_TRUE(HasLine(r.out, "character doors: Butler parlour")) << r.out;
     // Gene sat in his chair once handed over (Tom's script keeps him in his
     // room, out of the chair at the end of his old walk).

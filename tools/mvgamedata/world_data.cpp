@@ -299,9 +299,13 @@ Game::AreaObj FromTemplate(Int n, const char* file, const Vec& pos, Flt angle) {
   return o;
 }
 
+// The number in the first four bytes keeps every object's id its own (a
+// pattern of n * 16 + i alone repeats every 16 objects, and objects sharing
+// an id are found, saved and removed as one); the rest a fixed pattern.
 UID FixedId(Int n) {
   UID id;
-  for (Int i = 0; i < 16; i++) id.b[i] = Byte(n * 16 + i + 1);
+  for (Int i = 0; i < 16; i++) id.b[i] = Byte(0x40 + i);
+  for (Int i = 0; i < 4; i++) id.b[i] = Byte(UInt(n) >> (8 * i));
   return id;
 }
 
