@@ -31,6 +31,9 @@
 
 using namespace MV;
 
+// Inside a namespace of its own: the scripts are built together in one
+// translation unit, where every file's unnamed namespace is the same.
+namespace fabius {
 namespace {
 // --- tables ----------------------------------------------------------------------------------
 
@@ -95,6 +98,7 @@ void TeleportToPoint(EnemyManager& e, CChar8* waypoint, Int n) {
   if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint(Str(waypoint)), n)) e.teleport(*p);
 }
 } // namespace
+} // namespace fabius
 
 // --- set-up and days -------------------------------------------------------------------------
 
@@ -142,8 +146,8 @@ void Grandfather::setDay(Int day) {
     case 4:
     case 5:
       routine = ROOM;
-      e.setWaypoint(ROOM_WAYPOINT);
-      TeleportToPoint(e, ROOM_WAYPOINT, 0);
+      e.setWaypoint(fabius::ROOM_WAYPOINT);
+      fabius::TeleportToPoint(e, fabius::ROOM_WAYPOINT, 0);
       e.state = 0;
       if (ItemObject* p = piano.get()) {
         if (day == 4) {
@@ -161,8 +165,8 @@ void Grandfather::setDay(Int day) {
     case 8:
       e.state = WAIT_STATE;
       routine = ROOM;
-      e.setWaypoint(ROOM_WAYPOINT);
-      TeleportToPoint(e, ROOM_WAYPOINT, 4);
+      e.setWaypoint(fabius::ROOM_WAYPOINT);
+      fabius::TeleportToPoint(e, fabius::ROOM_WAYPOINT, 4);
       break;
     case 9:
       if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint(u"gfday9"), 0)) {
@@ -174,7 +178,7 @@ void Grandfather::setDay(Int day) {
       }
       break;
     case 10:
-      for (const auto& d : DAY10_DOORS)
+      for (const auto& d : fabius::DAY10_DOORS)
         Script::EachNamed(g.doors, d.door, [&](DoorsObject& door) { door.nightClosed = d.nightClosed; });
       e.setWaypoint("grandfather4");
       routine = DAY10;
@@ -205,22 +209,22 @@ void Grandfather::roomStops() {
   if (e.state == WAIT_STATE) {
     e.state = 0;
     stop = (stop + 1) % 3;
-    e.setWaypointIndex(STOPS[stop].point);
+    e.setWaypointIndex(fabius::STOPS[stop].point);
   }
-  const Stop& s = STOPS[stop];
+  const fabius::Stop& s = fabius::STOPS[stop];
   if (e.state == 0 && e.distanceToPoint(e.pointIndex) < s.near) {
-    e.setWaitState(Flt(Random(WAIT_MIN, WAIT_MAX)), WAIT_STATE);
+    e.setWaitState(Flt(Random(fabius::WAIT_MIN, fabius::WAIT_MAX)), WAIT_STATE);
     Player* p = GetPlayer();
-    if (s.mumble && p && GameGlobals::sameDayPart(p->pos().y, e.pos().y) && e.distToPlayer < MUMBLE_RANGE &&
+    if (s.mumble && p && GameGlobals::sameDayPart(p->pos().y, e.pos().y) && e.distToPlayer < fabius::MUMBLE_RANGE &&
         !GetCameraControl().cinematic && !e.voice.playing())
-      e.voice.play(Str("Sound/VoiceOvers_") + GetLocalization().voiceLanguage + MUMBLE, e.pos(), 0.5f, false, 1,
+      e.voice.play(Str("Sound/VoiceOvers_") + GetLocalization().voiceLanguage + fabius::MUMBLE, e.pos(), 0.5f, false, 1,
                    VOLUME_VOICE);
   }
   if (e.state == 14) e.rotateTowards(e.pos() + s.face);
 }
 
 void Grandfather::waiting() {
-  if (owner->distToPlayer >= MEET_RANGE) return;
+  if (owner->distToPlayer >= fabius::MEET_RANGE) return;
   GetCutsceneDirector().start(25, 23, 30, false);
   routine = RITUAL;
 }
@@ -231,12 +235,12 @@ void Grandfather::ritual() {
   // 1. Seated with his book, once.
   if (!seated) {
     e.setWaypoint("grandfather4");
-    e.setActionAnim(1, READ_ANIM);
+    e.setActionAnim(1, fabius::READ_ANIM);
     e.ctrl.actor.kinematic(false);
     e.state = 2;
     seated = true;
     e.targetDay = 11;
-    if (const Vec* p = Script::WaypointPoint(e.waypoint, READ_POINT)) e.teleport(*p);
+    if (const Vec* p = Script::WaypointPoint(e.waypoint, fabius::READ_POINT)) e.teleport(*p);
     if (ItemObject* k = knife.get()) e.faceTowards(k->pos());
     Script::PlayAction(e, 1, 1, 1, true);
   }
@@ -259,12 +263,12 @@ void Grandfather::ritual() {
     if (!c || !c->allUsesDone || candleLit[i]) continue;
     candleLit[i] = true;
     MeshPtr mesh;
-    mesh.get(CANDLE_MESH);
-    GetEffectsManager().particlesOnMesh(i + 1, CANDLE_PARTICLES, CANDLE_SECONDS, mesh, c->matrix());
+    mesh.get(fabius::CANDLE_MESH);
+    GetEffectsManager().particlesOnMesh(i + 1, fabius::CANDLE_PARTICLES, fabius::CANDLE_SECONDS, mesh, c->matrix());
   }
   if (!candlesDone && candleLit[0] && candleLit[1] && candleLit[2] && candleLit[3]) {
     candlesDone = true;
-    GameSubtitle(CANDLES_TEXT);
+    fabius::GameSubtitle(fabius::CANDLES_TEXT);
   }
   // 4. The fourth cup: put away raises his profile; filled, its place
   // appears in the ordinary world.
@@ -283,7 +287,7 @@ void Grandfather::ritual() {
   if (cupsDone && shacklesDone && candlesDone) {
     if (ItemObject* st = strap.get()) st->markUsed();
     if (DoorsObject* h = hatch.get()) h->unlock();
-    e.say(CATEGORY, LINE_HATCH, 5, 0);
+    e.say(CATEGORY, fabius::LINE_HATCH, 5, 0);
     e.mainMotion.updateOut(1);
     e.setWaypointIndex(0);
     e.setWaypoint("grandfather_final");
@@ -295,7 +299,7 @@ void Grandfather::ritual() {
 
 void Grandfather::finalPlace() {
   EnemyManager& e = *owner;
-  if (e.state != 0 || e.prevPointIndex != FINAL_POINT) return;
+  if (e.state != 0 || e.prevPointIndex != fabius::FINAL_POINT) return;
   e.state = 2;
   Script::PlayAction(e, 5, 1, 1, true);
 }
@@ -318,7 +322,7 @@ void Grandfather::use() {
 
 void Grandfather::idleTalk(Int day) {
   EnemyManager&  e = *owner;
-  const IdleDay* d = &IDLE_DAYS[0];
+  const fabius::IdleDay* d = &fabius::IDLE_DAYS[0];
   while (d->day && d->day != day) d++;
   const Int n = d->wrap ? idleLine % d->count : Min(idleLine, d->count - 1);
   e.say(CATEGORY, d->lines[n], d->seconds, 0);
@@ -326,14 +330,14 @@ void Grandfather::idleTalk(Int day) {
   e.talkCooldown = Time.time() + Random.f(d->cooldownMin, d->cooldownMax);
 }
 
-void Grandfather::hearNoise() { owner->say(CATEGORY, LINE_NOISE, 4, 0); }
+void Grandfather::hearNoise() { owner->say(CATEGORY, fabius::LINE_NOISE, 4, 0); }
 
 // --- events and death ------------------------------------------------------------------------
 
 void Grandfather::setState(Int event) {
   EnemyManager& e = *owner;
   if (event == 1) {
-    e.say(CATEGORY, LINE_HATCH, 5, 0);
+    e.say(CATEGORY, fabius::LINE_HATCH, 5, 0);
     Script::RaiseProfile(PROFILE, 2);
     if (DoorsObject* h = hatch.get()) {
       h->toggleLock();
@@ -346,7 +350,7 @@ void Grandfather::setState(Int event) {
     e.noNightRest = true;
     e.setWaypoint("cutscene10b");
     e.state = 2;
-    TeleportToPoint(e, "cutscene10b", 0);
+    fabius::TeleportToPoint(e, "cutscene10b", 0);
   }
 }
 

@@ -164,6 +164,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseAgnes(v, n);
   HouseMaid02(v, n);
   HouseButler(v, n);
+  HouseGrandfather(v, n);
   return v;
 }
 
@@ -344,6 +345,7 @@ bool WriteWorld(Out& out) {
   if (!WriteButcherModels(out) || !WriteButcherWaypoint(out, WORLD)) return false;
   if (!WriteTomModels(out, WORLD) || !WriteAgnesModels(out)) return false;
   if (!WriteGuest01Models(out, WORLD)) return false;
+  if (!WriteGrandfatherModels(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   for (const VecI2& xz : AREAS)
