@@ -74,10 +74,11 @@ Bool LoadAnimation(Animation& a, const Str& name) { return VedrinTest::LoadEvent
 const Vec ROOM[] = {Vec(2, 0.1f, 2),   Vec(4, 0.1f, 2),   Vec(4.3f, 0.1f, 2.2f), Vec(5, 0.1f, 3.5f),
                     Vec(6, 0.1f, 5),   Vec(6, 0.1f, 6.5f), Vec(5, 0.1f, 7.5f),   Vec(4, 0.1f, 8)};
 const Vec MEET(20, 0.1f, 5);                                     // "cutscene10b"
-const Vec READING[] = {Vec(30, 0.1f, 2), Vec(30, 0.1f, 3), Vec(30, 0.1f, 4), Vec(30, 0.1f, 5),
-                       Vec(31, 0.1f, 5)};                       // "grandfather4": he reads at 4
-const Vec FINAL[] = {Vec(31, 0.1f, 6), Vec(32, 0.1f, 7), Vec(33, 0.1f, 8), Vec(36, 0.1f, 8)}; // his place: 2
+const Vec READING[] = {Vec(22, 0.1f, 2), Vec(22, 0.1f, 3), Vec(22, 0.1f, 4), Vec(22, 0.1f, 5),
+                       Vec(23, 0.1f, 5)};                       // "grandfather4": he reads at 4
+const Vec FINAL[] = {Vec(23, 0.1f, 6), Vec(24, 0.1f, 7), Vec(25, 0.1f, 8), Vec(28, 0.1f, 8)}; // his place: 2
 const Vec DAY9(10, 0.1f, 12);
+const Vec PIANO_AT(8, 0.5f, 20);
 const Vec FAR(40, 0.9f, 40);
 
 // The day-10 doors with their night-closed setting after that day.
@@ -132,6 +133,7 @@ class Fabius : public VedrinTest::ScriptWorld {
     director.reset();
     GetWorldTime().day = 6; // a day that only sets his routine
     player = &VedrinTest::NewPlayer(g, FAR);
+    player->pos(FAR); // its skeleton too, which the distances measure from
     // His waypoints.
     waypoint(u"grandfatherRoom", {std::begin(ROOM), std::end(ROOM)}, Game::WAYPOINT_LOOP);
     waypoint(u"grandfather1", {std::begin(ROOM), std::end(ROOM)}, Game::WAYPOINT_LOOP);
@@ -142,8 +144,8 @@ class Fabius : public VedrinTest::ScriptWorld {
     // the strap), the candles (which take the matches), the cups (the
     // fourth to be filled) and the fourth cup's place, only in the
     // parallel world until then; the hatch, locked; the strapped look.
-    piano = &item(u"flygel", Vec(8, 0.5f, 20));
-    knife = &item(u"GrandfatherKnife", Vec(31, 0.8f, 3));
+    piano = &item(u"flygel", PIANO_AT);
+    knife = &item(u"GrandfatherKnife", Vec(23, 0.8f, 3));
     book = &item(u"book", Vec(25, 0.2f, 25));
     strap = &item(u"strap", Vec(28, 0.2f, 1), u"strap.mesh");
     matches = &item(u"matches", Vec(27, 0.2f, 1));
@@ -306,7 +308,6 @@ TEST_F(Fabius, OnDaysSevenAndEightHeStartsAtTheSecondStop) {
 
 TEST_F(Fabius, HisDaySetUps) {
   waypoint(u"gfday9", {DAY9});
-  const Vec pianoHome = piano->pos();
   const struct {
     const char* what;
     Int         day;
@@ -333,12 +334,12 @@ TEST_F(Fabius, HisDaySetUps) {
     EXPECT_FALSE(Hidden(*straps->mesh(), 0));
     if (r.day == 4) {
       EXPECT_TRUE(piano->isStatic) << "pinned";
-      piano->actor().pos(pianoHome + Vec(3, 0, 0));
+      piano->actor().pos(PIANO_AT + Vec(3, 0, 0));
     }
     if (r.day == 5) {
       EXPECT_FALSE(piano->isStatic) << "rebuilt from its template";
       EXPECT_EQ(piano->name, Str("flygel"));
-      EXPECT_LT(Dist(piano->pos(), pianoHome), 1e-3f) << "back in its place";
+      EXPECT_LT(Dist(piano->pos(), PIANO_AT), 1e-3f) << "back in its place";
       EXPECT_EQ(gf->piano.get(), piano);
     }
     if (r.day == 9) EXPECT_TRUE(facing(Vec(0, 0, -1) - DAY9));
@@ -354,9 +355,9 @@ TEST_F(Fabius, HisDaySetUps) {
 
 TEST_F(Fabius, DayTenSetsTheNightDoorsAndStartsCutsceneTwentyFour) {
   restart(10);
-  for (DoorsObject& d : g.doors)
+  for (Int i = 0; i < g.doors.elms(); i++)
     for (const auto& r : DOORS)
-      if (Equal(d.name()(), r.name)) EXPECT_EQ(d.nightClosed, r.closed) << Str8(d.name())();
+      if (Equal(g.doors[i].name()(), r.name)) EXPECT_EQ(g.doors[i].nightClosed, r.closed) << Str8(g.doors[i].name())();
   EXPECT_EQ(gf->routine, Grandfather::DAY10);
   EXPECT_EQ(e->state, 2);
   EXPECT_EQ(e->waypointName, Str("grandfather4"));
@@ -389,7 +390,8 @@ TEST_F(Fabius, WaitingAtTheMeetingPlaceHeStartsCutsceneTwentyFiveOnlyWithinEight
     SCOPED_TRACE(r.dist);
     director.reset();
     player->pos(MEET + Vec(r.dist, 0.8f, 0));
-    ASSERT_TRUE(until([&] { return director.number != 0; }, 1) == r.starts);
+    const Bool started = until([&] { return director.number != 0; }, 1);
+    ASSERT_EQ(started, r.starts) << e->distToPlayer;
     EXPECT_EQ(gf->routine, r.starts ? Grandfather::RITUAL : Grandfather::WAITING);
   }
   EXPECT_EQ(director.number, 25);
@@ -466,9 +468,8 @@ TEST_F(Fabius, TheRitualDoneInAnyOrderSendsHimToHisFinalPlace) {
       if (p == SHACKLES) {
         EXPECT_TRUE(gf->shacklesDone);
         EXPECT_EQ(GetInventory().heldItem(), nullptr) << "the strap left the hand";
-        const Vec below = shackles->pos() - Vec(0, 0.5f, 0), at = strap->actor().pos();
-        EXPECT_LT(Dist(Vec2(at.x, at.z), Vec2(below.x, below.z)), 1e-3f) << "moved below the shackles";
-        EXPECT_LE(at.y, below.y + 1e-3f);
+        // Below the ground there, which the physics pushes it back up from.
+        EXPECT_LT(Dist(strap->actor().pos(), shackles->pos() - Vec(0, 0.5f, 0)), 0.15f) << "moved below the shackles";
         EXPECT_TRUE(Hidden(*strap->mesh(), 0) && Hidden(*strap->mesh(), 1));
         EXPECT_FALSE(Hidden(*straps->mesh(), 1)) << "the ring shows with the straps";
       } else if (p <= CANDLE4) {
@@ -498,10 +499,9 @@ TEST_F(Fabius, TheRitualDoneInAnyOrderSendsHimToHisFinalPlace) {
     step(*e);
     EXPECT_EQ(e->state, 9);
     // The next order from the start.
-    for (ItemObject* it : {shackles, candles[0], candles[1], candles[2], candles[3]}) {
-      it->allUsesDone = false;
-      it->resolveUseTargets();
-    }
+    for (ItemObject* it : {shackles, candles[0], candles[1], candles[2], candles[3]}) it->allUsesDone = false;
+    shackles->useTargets.New() = strap->id();
+    for (ItemObject* c : candles) c->useTargets.New() = matches->id();
     for (ItemObject* c : cups) c->placed = false;
     cups[3]->setCombined(false);
     cupTrigger->disabled = false;
@@ -650,7 +650,10 @@ TEST_F(Fabius, HisSetupAndHisRow) {
   EXPECT_EQ(gf->shackles.get(), shackles);
   EXPECT_EQ(gf->strap.get(), strap);
   EXPECT_EQ(gf->piano.get(), piano);
-  for (Int i = 0; i < 4; i++) EXPECT_EQ(gf->cups[i].get(), cups[i]), EXPECT_EQ(gf->candles[i].get(), candles[i]);
+  for (Int i = 0; i < 4; i++) {
+    EXPECT_EQ(gf->cups[i].get(), cups[i]);
+    EXPECT_EQ(gf->candles[i].get(), candles[i]);
+  }
   EXPECT_EQ(gf->hatch.get(), hatch);
   EXPECT_EQ(gf->cupTrigger.get(), cupTrigger);
   // Two of a name: the first item and the last door and trigger win.

@@ -394,7 +394,11 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           // Jovita's dusting walk, food loop and way to the balcony.
           {"maid02", {Game::WAYPOINT_PING_PONG, 16}}, {"Maid02foodloop", {Game::WAYPOINT_PING_PONG, 43}},
           {"balcony", {Game::WAYPOINT_PING_PONG, 6}}, {"butlerLights", {Game::WAYPOINT_SINGLE, 4}},
-          {"guest01", {Game::WAYPOINT_PING_PONG, 2}}};
+          {"guest01", {Game::WAYPOINT_PING_PONG, 2}},
+          // Fabius's round (twice), his days 9 and 10 and his ways in the cellar.
+          {"grandfatherRoom", {Game::WAYPOINT_LOOP, 8}}, {"grandfather1", {Game::WAYPOINT_LOOP, 8}},
+          {"gfday9", {Game::WAYPOINT_SINGLE, 1}},        {"cutscene10b", {Game::WAYPOINT_SINGLE, 1}},
+          {"grandfather4", {Game::WAYPOINT_SINGLE, 5}},  {"grandfather_final", {Game::WAYPOINT_SINGLE, 4}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -750,11 +754,11 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   Game::Area::Data& d = area.d;
   std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
-  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling; the cellar's straps
   EXPECT_EQ(types["OBJ_ROOM"], 3);
-  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"
-  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob
+  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"; the cellar's "hatch"
+  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene; Fabius
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3 + 12); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob; the cellar's knife, shackles, strap, four candles, four cups and the wine
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1);
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
@@ -766,7 +770,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1 + 1); // and the kitchen's steam and Gene's stove's gas
   EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed
-  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup
+  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1 + 4); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup; the cellar's four cups
   EXPECT_EQ(types["OBJ_SOUND"], 2);
   EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3); // two clocks and the devil
   EXPECT_EQ(types["OBJ_MIRROR"], 1);
@@ -1098,6 +1102,83 @@ TEST_F(GameData, TomsCornerAndAgnesHaveWhatTheirDaysUse) {
   std::vector<std::string> events;
   for (Int i = 0; i < meal.events.elms(); i++) events.push_back(meal.events[i].name);
   EXPECT_EQ(events, (std::vector<std::string>{"bread", "pen"}));
+}
+
+// Fabius's room and the cellar chamber: he with his reading and kneeling,
+// the hatch locked, the strapped look with its ring, the cups' four places
+// (the fourth in the parallel world only), the items his ritual watches and
+// what is used on or combined into them, the candles' flame by the names
+// his script gives, and his ways.
+TEST_F(GameData, FabiussRoomAndCellarHaveWhatHisRitualUses) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  ASSERT_TRUE(named.count("Grandfather") && named.count("hatch") && named.count("straps"));
+  EXPECT_EQ(std::string(Str8(named["Grandfather"]->type())()), "OBJ_CHR");
+  EXPECT_TRUE(Equal(named["Grandfather"]->findParam(u"action1")->asText(), u"Anim/Grandfather/read.anim"));
+  EXPECT_TRUE(Equal(named["Grandfather"]->findParam(u"action5")->asText(), u"Anim/Grandfather/kneel.anim"));
+  EXPECT_EQ(std::string(Str8(named["hatch"]->type())()), "OBJ_DOOR");
+  EXPECT_TRUE(named["hatch"]->findParam(u"locked")->asBool());
+  std::map<std::string, bool> cupPlaces; // by item: "disabled"
+  for (Int i = 0; i < area.d.objs.elms(); i++) {
+    Game::AreaObj& o = area.d.objs[i];
+    const Param*   item = o.findParam(u"item");
+    if (item && Equal(o.type()(), "OBJ_USABLE_TRIGGER") && Starts(item->asText()(), u"cup"))
+      cupPlaces[std::string(Str8(item->asText())())] = o.findParam(u"disabled")->asBool();
+  }
+  EXPECT_EQ(cupPlaces, (std::map<std::string, bool>{{"cup1", true}, {"cup2", true}, {"cup3", true}, {"cup4", false}}));
+  const struct {
+    const char*     file;
+    const char16_t* param; // null: only the template
+    const char16_t* value;
+  } items[] = {{"Obj/Items/GrandfatherKnife.obj", nullptr, nullptr},
+               {"Obj/Items/shackles.obj", u"usedItem", u"strap"},
+               {"Obj/Items/strap.obj", nullptr, nullptr},
+               {"Obj/Items/candles1.obj", u"usedItem", u"matches"},
+               {"Obj/Items/candles4.obj", u"usedItem", u"matches"},
+               {"Obj/Items/cup1.obj", nullptr, nullptr},
+               {"Obj/Items/cup4.obj", u"needsCombine", nullptr},
+               {"Obj/Items/wine.obj", u"combineTo", u"cup4"},
+               {"Obj/Items/wine.obj", u"combinedName", u"cup4"}};
+  for (const auto& r : items) {
+    Game::ObjParams o;
+    ASSERT_TRUE(o.load(P(path(r.file)))) << r.file;
+    EXPECT_EQ(std::string(Str8(o.type())()), "OBJ_ITEM") << r.file;
+    if (!r.param) continue;
+    const Param* v = o.findParam(r.param);
+    ASSERT_NE(v, nullptr) << r.file;
+    if (r.value) EXPECT_TRUE(Equal(v->asText(), r.value)) << r.file;
+  }
+  EXPECT_TRUE(std::filesystem::exists(path("Obj/Items/wine.ico.gfx"))) << "a pocket item needs its icon";
+  const struct {
+    const char*              file;
+    std::vector<std::string> parts;
+  } models[] = {{"Obj/Items/strap.mesh", {"strap", "buckle"}}, {"Obj/Cellar/straps.mesh", {"straps", "ring"}}};
+  for (const auto& m : models) {
+    Mesh mesh;
+    ASSERT_TRUE(mesh.load(P(path(m.file)))) << m.file;
+    std::vector<std::string> parts;
+    for (Int i = 0; i < mesh.parts.elms(); i++) parts.push_back(mesh.parts[i].name);
+    EXPECT_EQ(parts, m.parts) << m.file;
+  }
+  // The flame's shape under the name the script climbs out of the data
+  // folder with.
+  EXPECT_EQ(std::string(Str8(DataName(u"../data/scene/cellar/cellar_chamber/candles/particlemesh.mesh"))()),
+            "scene/cellar/cellar_chamber/candles/particlemesh.mesh");
+  Mesh flame;
+  EXPECT_TRUE(flame.load(P(path("scene/cellar/cellar_chamber/candles/particlemesh.mesh"))));
+  Particles candles;
+  EXPECT_TRUE(candles.load(P(path("particle/candles.particle"))));
+  for (const char* a : {"Anim/Grandfather/read.anim", "Anim/Grandfather/kneel.anim"}) {
+    Animation anim;
+    EXPECT_TRUE(anim.load(P(path(a)))) << a;
+  }
+  EXPECT_TRUE(std::filesystem::exists(path("Sound/VoiceOvers_en/vo_male_mumbling.wav")));
+  // His final place is the third point of a longer way: walking on from it
+  // is what tells his script he is there.
+  Game::Waypoint way;
+  ASSERT_TRUE(way.load(P(path("World/world.world/Game/Waypoint/grandfather_final"))));
+  EXPECT_GT(way.points.elms(), 3);
 }
 
 // The decoration: the clocks on the rig of their hand with the
