@@ -342,7 +342,9 @@ TEST_F(Fabius, HisDaySetUps) {
       EXPECT_LT(Dist(piano->pos(), PIANO_AT), 1e-3f) << "back in its place";
       EXPECT_EQ(gf->piano.get(), piano);
     }
-    if (r.day == 9) EXPECT_TRUE(facing(Vec(0, 0, -1) - DAY9));
+    if (r.day == 9) {
+      EXPECT_TRUE(facing(Vec(0, 0, -1) - DAY9));
+    }
   }
   // Day 9 without "gfday9" leaves him as the day before.
   Game::Waypoints.del();
@@ -357,7 +359,9 @@ TEST_F(Fabius, DayTenSetsTheNightDoorsAndStartsCutsceneTwentyFour) {
   restart(10);
   for (Int i = 0; i < g.doors.elms(); i++)
     for (const auto& r : DOORS)
-      if (Equal(g.doors[i].name()(), r.name)) EXPECT_EQ(g.doors[i].nightClosed, r.closed) << Str8(g.doors[i].name())();
+      if (Equal(g.doors[i].name()(), r.name)) {
+        EXPECT_EQ(g.doors[i].nightClosed, r.closed) << Str8(g.doors[i].name())();
+      }
   EXPECT_EQ(gf->routine, Grandfather::DAY10);
   EXPECT_EQ(e->state, 2);
   EXPECT_EQ(e->waypointName, Str("grandfather4"));
