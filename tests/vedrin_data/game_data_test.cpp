@@ -1147,7 +1147,9 @@ TEST_F(GameData, FabiussRoomAndCellarHaveWhatHisRitualUses) {
     if (!r.param) continue;
     const Param* v = o.findParam(r.param);
     ASSERT_NE(v, nullptr) << r.file;
-    if (r.value) EXPECT_TRUE(Equal(v->asText(), r.value)) << r.file;
+    if (r.value) {
+      EXPECT_TRUE(Equal(v->asText(), r.value)) << r.file;
+    }
   }
   EXPECT_TRUE(std::filesystem::exists(path("Obj/Items/wine.ico.gfx"))) << "a pocket item needs its icon";
   const struct {
