@@ -1051,9 +1051,14 @@ TEST_F(GameData, TomsCornerAndAgnesHaveWhatTheirDaysUse) {
     const char* type;
   } rows[] = {{"sexroom", "OBJ_DOOR"}, {"tomstv", "OBJ_USABLE_ANIMATED"}, {"Grandfather", "OBJ_TRIGGER"},
               {"chuckbottle", "OBJ_ITEM"}, {"Poisonedbottle", "OBJ_ITEM"}, {"Tom", "OBJ_CHR"}, {"agnes", "OBJ_CHR"}};
+  // By name and type: the trigger "Grandfather" shares its name with Fabius.
   for (const auto& r : rows) {
-    ASSERT_TRUE(named.count(r.name)) << r.name;
-    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+    Bool found = false;
+    for (Int i = 0; i < area.d.objs.elms(); i++) {
+      const Param* n = area.d.objs[i].findParam(u"name");
+      found |= n && Equal(n->asText(), Str(r.name)) && Equal(area.d.objs[i].type()(), r.type);
+    }
+    EXPECT_TRUE(found) << r.name << " " << r.type;
   }
   Int triggers = 0;
   for (Int i = 0; i < area.d.objs.elms(); i++) {
@@ -1175,7 +1180,8 @@ TEST_F(GameData, FabiussRoomAndCellarHaveWhatHisRitualUses) {
     Animation anim;
     EXPECT_TRUE(anim.load(P(path(a)))) << a;
   }
-  EXPECT_TRUE(std::filesystem::exists(path("Sound/VoiceOvers_en/vo_male_mumbling.wav")));
+  EXPECT_NE(std::find(data->files.begin(), data->files.end(), "Sound/VoiceOvers_en/vo_male_mumbling.wav"),
+            data->files.end());
   // His final place is the third point of a longer way: walking on from it
   // is what tells his script he is there.
   Game::Waypoint way;
