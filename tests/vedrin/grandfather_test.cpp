@@ -473,7 +473,9 @@ TEST_F(Fabius, TheRitualDoneInAnyOrderSendsHimToHisFinalPlace) {
         EXPECT_TRUE(gf->shacklesDone);
         EXPECT_EQ(GetInventory().heldItem(), nullptr) << "the strap left the hand";
         // Below the ground there, which the physics pushes it back up from.
-        EXPECT_LT(Dist(strap->actor().pos(), shackles->pos() - Vec(0, 0.5f, 0)), 0.15f) << "moved below the shackles";
+        const Vec at = strap->actor().pos(), below = shackles->pos() - Vec(0, 0.5f, 0);
+        EXPECT_LT(Dist(Vec2(at.x, at.z), Vec2(below.x, below.z)), 0.02f) << "moved below the shackles";
+        EXPECT_LT(at.y, below.y + 0.3f);
         EXPECT_TRUE(Hidden(*strap->mesh(), 0) && Hidden(*strap->mesh(), 1));
         EXPECT_FALSE(Hidden(*straps->mesh(), 1)) << "the ring shows with the straps";
       } else if (p <= CANDLE4) {
