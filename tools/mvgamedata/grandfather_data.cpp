@@ -33,7 +33,7 @@ namespace {
 constexpr char WOOD[] = "Mtrl/House/wood.mtrl", WALL[] = "Mtrl/House/wall.mtrl", CLOTH[] = "Mtrl/House/cloth.mtrl";
 constexpr char READ_ANIM[] = "Anim/Grandfather/read.anim", KNEEL_ANIM[] = "Anim/Grandfather/kneel.anim";
 const Vec      ROOM(25, 0, 3);   // his room's south-west corner
-const Vec      CELLAR(29, 0, 3); // the chamber's south-west corner
+const Vec      CELLAR(28, 0, 3); // the chamber's south-west corner (all within the first area)
 
 const std::vector<Vec> ROUND = {ROOM + Vec(0.5f, 0.1f, 0.5f), ROOM + Vec(2, 0.1f, 0.5f),  ROOM + Vec(2.3f, 0.1f, 0.7f),
                                 ROOM + Vec(2.5f, 0.1f, 1.5f), ROOM + Vec(2.5f, 0.1f, 2.5f), ROOM + Vec(2, 0.1f, 3),
