@@ -128,7 +128,8 @@ void Grandfather::setDay(Int day) {
   EnemyManager& e = *owner;
   GameGlobals&  g = GetGameGlobals();
   idleLine = 0;
-  if (day <= 10) Script::EachNamed(g.statics, "straps", [](StaticObject& s) {
+  if (day <= 10)
+    Script::EachNamed(g.statics, "straps", [](StaticObject& s) {
       if (s.mesh()) s.mesh()->hide("ring");
     });
   if (day >= 1 && day <= 3) {
