@@ -9,6 +9,7 @@
 #include "characters/butcher.h"
 #include "characters/figures.h"
 #include "characters/janitor.h"
+#include "characters/grandfather.h"
 #include "characters/guest01.h"
 #include "characters/maid01.h"
 #include "characters/maid02.h"
@@ -48,8 +49,9 @@ const ScriptRow ScriptRows[] = {
     {"Gardener", MakeScript<EnemyScript>, "Antonio", 22, 9, 9, 2, 30},
     {"Butcher", MakeScript<Butcher>, "Jed", 11, 4, 4},
     {"Tom", MakeScript<Tom>, "Tom", 20, 8, 8},
-    {"Grandfather", MakeScript<EnemyScript>, "Fabius", 26, 10, 10, 7, 30},
     {"Driver", MakeScript<Driver>, "Michael", 31, 14, 14},
+    {"Grandfather", MakeScript<Grandfather>, "Fabius", 26, 10, 10, 7, 30},
+    {"Driver", MakeScript<EnemyScript>, "Michael", 31, 14, 14},
     {"Police01", MakeScript<EnemyScript>, "McGuffin", -1, -1, 21},
     {"Police02", MakeScript<EnemyScript>, "Terrence", 35, -1, 17},
     {"PriestExtra", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},

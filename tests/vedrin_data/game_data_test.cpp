@@ -408,7 +408,11 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"Helper3", {Game::WAYPOINT_SINGLE, 14}}, {"vedrin_grandfather3", {Game::WAYPOINT_SINGLE, 1}},
           {"susanNight10", {Game::WAYPOINT_PING_PONG, 6}},
           // Michael's way to the car (point 2 beside it) and his day-8 place.
-          {"Driver", {Game::WAYPOINT_SINGLE, 3}}, {"grandfather3", {Game::WAYPOINT_SINGLE, 1}}};
+          {"Driver", {Game::WAYPOINT_SINGLE, 3}}, {"grandfather3", {Game::WAYPOINT_SINGLE, 1}},
+          // Fabius's round (twice), his days 9 and 10 and his ways in the cellar.
+          {"grandfatherRoom", {Game::WAYPOINT_LOOP, 8}}, {"grandfather1", {Game::WAYPOINT_LOOP, 8}},
+          {"gfday9", {Game::WAYPOINT_SINGLE, 1}},        {"cutscene10b", {Game::WAYPOINT_SINGLE, 1}},
+          {"grandfather4", {Game::WAYPOINT_SINGLE, 5}},  {"grandfather_final", {Game::WAYPOINT_SINGLE, 4}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -1061,9 +1065,14 @@ TEST_F(GameData, TomsCornerAndAgnesHaveWhatTheirDaysUse) {
     const char* type;
   } rows[] = {{"sexroom", "OBJ_DOOR"}, {"tomstv", "OBJ_USABLE_ANIMATED"}, {"Grandfather", "OBJ_TRIGGER"},
               {"chuckbottle", "OBJ_ITEM"}, {"Poisonedbottle", "OBJ_ITEM"}, {"Tom", "OBJ_CHR"}, {"agnes", "OBJ_CHR"}};
+  // By name and type: the trigger "Grandfather" shares its name with Fabius.
   for (const auto& r : rows) {
-    ASSERT_TRUE(named.count(r.name)) << r.name;
-    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+    Bool found = false;
+    for (Int i = 0; i < area.d.objs.elms(); i++) {
+      const Param* n = area.d.objs[i].findParam(u"name");
+      found |= n && Equal(n->asText(), Str(r.name)) && Equal(area.d.objs[i].type()(), r.type);
+    }
+    EXPECT_TRUE(found) << r.name << " " << r.type;
   }
   Int triggers = 0;
   for (Int i = 0; i < area.d.objs.elms(); i++) {
@@ -1228,6 +1237,86 @@ TEST_F(GameData, SusansCornerHasWhatHerDaysUse) {
   Bool glow = false;
   for (Int i = 0; i < light.mesh()->parts.elms(); i++) glow |= Equal(light.mesh()->parts[i].name, "Glow");
   EXPECT_TRUE(glow);
+}
+
+// Fabius's room and the cellar chamber: he with his reading and kneeling,
+// the hatch locked, the strapped look with its ring, the cups' four places
+// (the fourth in the parallel world only), the items his ritual watches and
+// what is used on or combined into them, the candles' flame by the names
+// his script gives, and his ways.
+TEST_F(GameData, FabiussRoomAndCellarHaveWhatHisRitualUses) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/1, 1")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  ASSERT_TRUE(named.count("Grandfather") && named.count("hatch") && named.count("straps"));
+  EXPECT_EQ(std::string(Str8(named["Grandfather"]->type())()), "OBJ_CHR");
+  EXPECT_TRUE(Equal(named["Grandfather"]->findParam(u"action1")->asText(), u"Anim/Grandfather/read.anim"));
+  EXPECT_TRUE(Equal(named["Grandfather"]->findParam(u"action5")->asText(), u"Anim/Grandfather/kneel.anim"));
+  EXPECT_EQ(std::string(Str8(named["hatch"]->type())()), "OBJ_DOOR");
+  EXPECT_TRUE(named["hatch"]->findParam(u"locked")->asBool());
+  std::map<std::string, bool> cupPlaces; // by item: "disabled"
+  for (Int i = 0; i < area.d.objs.elms(); i++) {
+    Game::AreaObj& o = area.d.objs[i];
+    const Param*   item = o.findParam(u"item");
+    if (item && Equal(o.type()(), "OBJ_USABLE_TRIGGER") && Starts(item->asText()(), u"cup"))
+      cupPlaces[std::string(Str8(item->asText())())] = o.findParam(u"disabled")->asBool();
+  }
+  EXPECT_EQ(cupPlaces, (std::map<std::string, bool>{{"cup1", true}, {"cup2", true}, {"cup3", true}, {"cup4", false}}));
+  const struct {
+    const char*     file;
+    const char16_t* param; // null: only the template
+    const char16_t* value;
+  } items[] = {{"Obj/Items/GrandfatherKnife.obj", nullptr, nullptr},
+               {"Obj/Items/shackles.obj", u"usedItem", u"strap"},
+               {"Obj/Items/strap.obj", nullptr, nullptr},
+               {"Obj/Items/candles1.obj", u"usedItem", u"matches"},
+               {"Obj/Items/candles4.obj", u"usedItem", u"matches"},
+               {"Obj/Items/cup1.obj", nullptr, nullptr},
+               {"Obj/Items/cup4.obj", u"needsCombine", nullptr},
+               {"Obj/Items/wine.obj", u"combineTo", u"cup4"},
+               {"Obj/Items/wine.obj", u"combinedName", u"cup4"}};
+  for (const auto& r : items) {
+    Game::ObjParams o;
+    ASSERT_TRUE(o.load(P(path(r.file)))) << r.file;
+    EXPECT_EQ(std::string(Str8(o.type())()), "OBJ_ITEM") << r.file;
+    if (!r.param) continue;
+    const Param* v = o.findParam(r.param);
+    ASSERT_NE(v, nullptr) << r.file;
+    if (r.value) {
+      EXPECT_TRUE(Equal(v->asText(), r.value)) << r.file;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(path("Obj/Items/wine.ico.gfx"))) << "a pocket item needs its icon";
+  const struct {
+    const char*              file;
+    std::vector<std::string> parts;
+  } models[] = {{"Obj/Items/strap.mesh", {"strap", "buckle"}}, {"Obj/Cellar/straps.mesh", {"straps", "ring"}}};
+  for (const auto& m : models) {
+    Mesh mesh;
+    ASSERT_TRUE(mesh.load(P(path(m.file)))) << m.file;
+    std::vector<std::string> parts;
+    for (Int i = 0; i < mesh.parts.elms(); i++) parts.push_back(mesh.parts[i].name);
+    EXPECT_EQ(parts, m.parts) << m.file;
+  }
+  // The flame's shape under the name the script climbs out of the data
+  // folder with.
+  EXPECT_EQ(std::string(Str8(DataName(u"../data/scene/cellar/cellar_chamber/candles/particlemesh.mesh"))()),
+            "scene/cellar/cellar_chamber/candles/particlemesh.mesh");
+  Mesh flame;
+  EXPECT_TRUE(flame.load(P(path("scene/cellar/cellar_chamber/candles/particlemesh.mesh"))));
+  Particles candles;
+  EXPECT_TRUE(candles.load(P(path("particle/candles.particle"))));
+  for (const char* a : {"Anim/Grandfather/read.anim", "Anim/Grandfather/kneel.anim"}) {
+    Animation anim;
+    EXPECT_TRUE(anim.load(P(path(a)))) << a;
+  }
+  EXPECT_NE(std::find(data->files.begin(), data->files.end(), "Sound/VoiceOvers_en/vo_male_mumbling.wav"),
+            data->files.end());
+  // His final place is the third point of a longer way: walking on from it
+  // is what tells his script he is there.
+  Game::Waypoint way;
+  ASSERT_TRUE(way.load(P(path("World/world.world/Game/Waypoint/grandfather_final"))));
+  EXPECT_GT(way.points.elms(), 3);
 }
 
 // The decoration: the clocks on the rig of their hand with the

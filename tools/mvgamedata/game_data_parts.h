@@ -290,5 +290,14 @@ void HouseMaid03(std::vector<MV::Game::AreaObj>& v, MV::Int& n);
 // appended to the house's objects (ids from n + 1).
 bool WriteDriverModels(Out& out, const std::string& world);
 void HouseDriver(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Fabius (grandfather_data.cpp): his body, reading and kneeling, his
+// mumbling, the cellar's props (the shackles, strap and strapped look, the
+// candles with their flame, the cups and the wine, the knife), their models
+// and templates, and his waypoints in `world` (after the characters' model,
+// the item icons and the HUD's particle images); and he with his room's and
+// the cellar's objects (the cups' usable triggers, "straps", "hatch")
+// placed in the world's far area, appended to its objects (ids from n + 1).
+bool WriteGrandfatherModels(Out& out, const std::string& world);
+void HouseGrandfather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -135,6 +135,23 @@ const OwnLine OWN_LINES[] = {
     {20, 19, u"Who's there?"},
     // The car under telekinesis (game text 14).
     {40, 14, u"The engine could be started from here."},
+    // Fabius, the grandfather (category 15): the hatch and the ritual's end
+    // (3), his remarks of other days (6, 7), of day 7 (10, 11), day 8
+    // (12-14) and day 9 (15-17), a noise (18); and the game's text once the
+    // cellar's candles all burn (40, 12).
+    {15, 3, u"Down we go. Mind the steps."},
+    {15, 6, u"Hm."},
+    {15, 7, u"Not now, boy."},
+    {15, 10, u"In my day this house was quiet."},
+    {15, 11, u"Close the door behind you, it draughts."},
+    {15, 12, u"My knees are not what they were."},
+    {15, 13, u"Have you seen my reading glasses?"},
+    {15, 14, u"Your grandmother loved this room."},
+    {15, 15, u"Tomorrow is an important day."},
+    {15, 16, u"Everything must be ready by tomorrow."},
+    {15, 17, u"Leave me to my thoughts."},
+    {15, 18, u"Who is there?"},
+    {40, 12, u"The candles are burning."},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what

@@ -176,6 +176,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseTutor(v, n);
   HouseMaid03(v, n);
   HouseDriver(v, n);
+  HouseGrandfather(v, n);
   return v;
 }
 
@@ -364,6 +365,7 @@ bool WriteWorld(Out& out) {
   if (!WriteTutorModels(out, WORLD)) return false;
   if (!WriteMaid03Models(out)) return false;
   if (!WriteDriverModels(out, WORLD)) return false;
+  if (!WriteGrandfatherModels(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
