@@ -7,6 +7,7 @@
 #include "characters/agnes.h"
 #include "characters/butcher.h"
 #include "characters/figures.h"
+#include "characters/gardener.h"
 #include "characters/janitor.h"
 #include "characters/guest01.h"
 #include "characters/maid01.h"
@@ -41,7 +42,7 @@ const ScriptRow ScriptRows[] = {
     {"maid03n", MakeScript<EnemyScript>, "Susan", 30, 20, 0},
     {"agnes", MakeScript<Agnes>, "Agnes", 13, 5, 5},
     {"Janitor", MakeScript<Janitor>, "Ivor", 9, 3, 3},
-    {"Gardener", MakeScript<EnemyScript>, "Antonio", 22, 9, 9, 2, 30},
+    {"Gardener", MakeScript<Gardener>, "Antonio", 22, 9, 9, 2, 30},
     {"Butcher", MakeScript<Butcher>, "Jed", 11, 4, 4},
     {"Tom", MakeScript<Tom>, "Tom", 20, 8, 8},
     {"Grandfather", MakeScript<EnemyScript>, "Fabius", 26, 10, 10, 7, 30},
