@@ -164,6 +164,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseAgnes(v, n);
   HouseMaid02(v, n);
   HouseButler(v, n);
+  HouseGardener(v, n);
   return v;
 }
 
@@ -338,6 +339,7 @@ bool WriteWorld(Out& out) {
   if (!WriteDecorModels(out)) return false;
   if (!WriteMaid02Models(out)) return false;
   if (!WriteButlerModels(out)) return false;
+  if (!WriteGardenerModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   if (!WriteJanitorModels(out, WORLD)) return false;
