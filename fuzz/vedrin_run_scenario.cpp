@@ -46,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ActionKind::ItemThrow: FUZZ_CHECK(!a.text.empty() && !a.arg.empty()); break;
       case ActionKind::ItemUse: FUZZ_CHECK(!a.text.empty() && a.arg.empty() && a.frame < MAX_FRAME - 1); break;
       case ActionKind::ItemAway: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
+      case ActionKind::ItemLift: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
+      // The item it is sent to is one word like the character.
+      case ActionKind::CharacterControl:
+        FUZZ_CHECK(!a.text.empty() && !a.arg.empty() && a.arg.find_first_of(" \t") == std::string::npos);
+        break;
       // The door or item it goes into, when named, is one word like the item.
       case ActionKind::ItemPut:
         FUZZ_CHECK(!a.text.empty() && a.text.find_first_of(" \t") == std::string::npos &&

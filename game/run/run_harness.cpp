@@ -216,10 +216,10 @@ struct Run::Impl {
                  a.kind == ActionKind::CameraFixed) {
         if (!hooks->camera || !hooks->camera(a)) fail(a, "the program refused the view");
       } else if (a.kind == ActionKind::CharacterSit || a.kind == ActionKind::CharacterStand ||
-                 a.kind == ActionKind::CharacterEvent) {
+                 a.kind == ActionKind::CharacterEvent || a.kind == ActionKind::CharacterControl) {
         if (!hooks->character || !hooks->character(a)) fail(a, "the program refused the character's action");
       } else if (a.kind == ActionKind::ItemThrow || a.kind == ActionKind::ItemUse || a.kind == ActionKind::ItemTake ||
-                 a.kind == ActionKind::ItemAway || a.kind == ActionKind::ItemPut) {
+                 a.kind == ActionKind::ItemAway || a.kind == ActionKind::ItemPut || a.kind == ActionKind::ItemLift) {
         if (!hooks->item || !hooks->item(a)) fail(a, "the program refused the item's action");
         else if (a.kind == ActionKind::ItemUse) pressButton0After(a);
       } else if (a.kind == ActionKind::UsableUse) {
