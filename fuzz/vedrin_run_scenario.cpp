@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ActionKind::CharacterSit: FUZZ_CHECK(!a.text.empty() && !a.arg.empty()); break;
       case ActionKind::CharacterStand: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
       case ActionKind::CharacterEvent: FUZZ_CHECK(!a.text.empty() && a.arg.empty() && a.code >= 0 && a.code <= 99); break;
-      case ActionKind::CutsceneEnd: FUZZ_CHECK(a.text.empty() && a.arg.empty()); break;
+      case ActionKind::CutsceneEnd:
+      case ActionKind::LessonEnd: FUZZ_CHECK(a.text.empty() && a.arg.empty()); break;
       case ActionKind::ItemTake: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
       case ActionKind::ItemThrow: FUZZ_CHECK(!a.text.empty() && !a.arg.empty()); break;
       case ActionKind::ItemUse: FUZZ_CHECK(!a.text.empty() && a.arg.empty() && a.frame < MAX_FRAME - 1); break;

@@ -40,6 +40,7 @@
 #include "objects/usable_trigger.h"
 #include "objects/world_time.h"
 #include "platform/clock.h"
+#include "player/day_progress.h"
 #include "player/effects_manager.h"
 #include "player/player.h"
 #include "player/skill_manager.h"
@@ -171,7 +172,9 @@ bool HarnessCharacter(const VedrinRun::Action& a) {
       ItemObject* to = NamedItem(a.arg);
       if (!to || !e.canControl || e.state == 1) return false;
       SkillManager& sk = GetSkillManager();
-      sk.letGoTarget();
+      sk.player = GetPlayer(); // set by the power's own frame, which the harness's lift skips
+      if (sk.player) sk.letGoTarget();
+      sk.target.clear();
       sk.phase = 0;
       e.startMindControl(CONTROL_SECONDS);
       e.controlledMoveTo(*to);
@@ -650,6 +653,12 @@ int main(int argc, char** argv) {
   // As the debug menu's "Skip to chapter:": a chapter clears the intro.
   run.hooks.chapter = [](int n) { GetDebugMenu().chooseChapter(n); };
   run.hooks.cutscene = HarnessCutscene;
+  run.hooks.lessonEnd = [] {
+    DayProgress& d = GetDayProgress();
+    if (!d.inTutorial || d.tutorialExit) return false;
+    d.finishTutorial();
+    return true;
+  };
   run.hooks.camera = HarnessCamera;
   run.hooks.character = HarnessCharacter;
   run.hooks.item = HarnessItem;

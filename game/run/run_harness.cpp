@@ -210,6 +210,8 @@ struct Run::Impl {
         else fail(a, "the program has no chapters");
       } else if (a.kind == ActionKind::Cutscene) {
         if (!hooks->cutscene || !hooks->cutscene(a.code)) fail(a, "the program did not start the cutscene");
+      } else if (a.kind == ActionKind::LessonEnd) {
+        if (!hooks->lessonEnd || !hooks->lessonEnd()) fail(a, "no lesson runs");
       } else if (a.kind == ActionKind::CutsceneEnd) {
         if (!hooks->cutscene || !hooks->cutscene(0)) fail(a, "no cutscene runs");
       } else if (a.kind == ActionKind::CameraPeek || a.kind == ActionKind::CameraShot ||

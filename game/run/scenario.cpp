@@ -139,6 +139,9 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
     } else if (verb == "cutscene" && arity(1) && w[2] == "end") {
       a.kind = ActionKind::CutsceneEnd;
       out.actions.push_back(a);
+    } else if (verb == "lesson" && arity(1) && w[2] == "end") {
+      a.kind = ActionKind::LessonEnd;
+      out.actions.push_back(a);
     } else if (verb == "cutscene" && arity(1)) {
       if (!Number(w[2], 1, 43, a.code)) return fail("the cutscene is a whole number 1..43");
       a.kind = ActionKind::Cutscene;

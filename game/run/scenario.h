@@ -30,6 +30,9 @@
 //   <frame> cutscene end          the running cutscene finished, as its
 //                                 script finishes it (for the scenes whose
 //                                 script is not written)
+//   <frame> lesson end            the tutorial room's running lesson handed
+//                                 back to the day, as its last step hands
+//                                 it back (a long lesson skipped)
 //   <frame> camera peek <marker>  the view from the camera marker of that
 //                                 name (a peephole's)
 //   <frame> camera shot <marker> <seconds>
@@ -91,7 +94,7 @@ namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
                         FocusBack, Clock, Chapter, Type, Cutscene, CutsceneEnd, CameraPeek, CameraShot,
                         CameraFixed, CharacterSit, CharacterStand, CharacterEvent, ItemThrow, ItemUse, ItemTake,
-                        ItemAway, ItemPut, UsableUse, FrameStep, Report, ItemLift, CharacterControl };
+                        ItemAway, ItemPut, UsableUse, FrameStep, Report, ItemLift, CharacterControl, LessonEnd };
 
 struct Action {
   int         frame = 0;
