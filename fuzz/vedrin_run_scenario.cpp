@@ -41,11 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ActionKind::CharacterSit: FUZZ_CHECK(!a.text.empty() && !a.arg.empty()); break;
       case ActionKind::CharacterStand: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
       case ActionKind::CharacterEvent: FUZZ_CHECK(!a.text.empty() && a.arg.empty() && a.code >= 0 && a.code <= 99); break;
-      case ActionKind::CutsceneEnd: FUZZ_CHECK(a.text.empty() && a.arg.empty()); break;
+      case ActionKind::CutsceneEnd:
+      case ActionKind::LessonEnd: FUZZ_CHECK(a.text.empty() && a.arg.empty()); break;
       case ActionKind::ItemTake: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
       case ActionKind::ItemThrow: FUZZ_CHECK(!a.text.empty() && !a.arg.empty()); break;
       case ActionKind::ItemUse: FUZZ_CHECK(!a.text.empty() && a.arg.empty() && a.frame < MAX_FRAME - 1); break;
       case ActionKind::ItemAway: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
+      case ActionKind::ItemLift: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
+      // The item it is sent to is one word like the character.
+      case ActionKind::CharacterControl:
+        FUZZ_CHECK(!a.text.empty() && !a.arg.empty() && a.arg.find_first_of(" \t") == std::string::npos);
+        break;
       // The door or item it goes into, when named, is one word like the item.
       case ActionKind::ItemPut:
         FUZZ_CHECK(!a.text.empty() && a.text.find_first_of(" \t") == std::string::npos &&

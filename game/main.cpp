@@ -40,8 +40,10 @@
 #include "objects/usable_trigger.h"
 #include "objects/world_time.h"
 #include "platform/clock.h"
+#include "player/day_progress.h"
 #include "player/effects_manager.h"
 #include "player/player.h"
+#include "player/skill_manager.h"
 #include "run/run_harness.h"
 #include "run_notes.h"
 #include "ui/debug_menu.h"
@@ -52,6 +54,7 @@ using namespace MV;
 
 namespace {
 VedrinRun::Run* Harness = nullptr;
+constexpr Flt   CONTROL_SECONDS = 10; // a harness's mind control: long enough for a walk to an item in sight
 
 // The profile's own save, the one the game's load request reads.
 Str HarnessSavePath() { return GetGameGlobals().saveFolder + GetGameMenu().mainWindow.profileName + "/autosave.sav"; }
@@ -153,15 +156,30 @@ void NoteCharacterChairs() {
   }
 }
 
+ItemObject* NamedItem(const std::string& name);
+
 // The harness's "character": the first character of that name (letter case
-// ignored) sits on the chair, is asked to stand up, or its script gets the
-// event.
+// ignored) sits on the chair, is asked to stand up, its script gets the
+// event, or - when it can be taken over - mind control sends it to the item
+// of that name, telekinesis letting go of what it held.
 bool HarnessCharacter(const VedrinRun::Action& a) {
   GameGlobals& g = GetGameGlobals();
   for (Int i = 0; i < g.enemies.elms(); i++) {
     EnemyManager& e = g.enemies[i];
     if (!Equal(e.name(), Str(a.text.c_str())())) continue;
     if (a.kind == VedrinRun::ActionKind::CharacterSit) return e.useChair(Str(a.arg.c_str()));
+    if (a.kind == VedrinRun::ActionKind::CharacterControl) {
+      ItemObject* to = NamedItem(a.arg);
+      if (!to || !e.canControl || e.state == 1) return false;
+      SkillManager& sk = GetSkillManager();
+      sk.player = GetPlayer(); // set by the power's own frame, which the harness's lift skips
+      if (sk.player) sk.letGoTarget();
+      sk.target.clear();
+      sk.phase = 0;
+      e.startMindControl(CONTROL_SECONDS);
+      e.controlledMoveTo(*to);
+      return true;
+    }
     if (a.kind == VedrinRun::ActionKind::CharacterEvent) {
       if (!e.script) return false;
       e.script->setState(a.code);
@@ -330,6 +348,13 @@ bool HarnessItem(const VedrinRun::Action& a) {
   for (Int i = 0; i < g.items.elms() && !item; i++)
     if (Equal(g.items[i].name(), Str(a.text.c_str())())) item = &g.items[i];
   if (!item) return false;
+  // Lifted: telekinesis holds it where it is, whatever its weight.
+  if (a.kind == VedrinRun::ActionKind::ItemLift) {
+    SkillManager& sk = GetSkillManager();
+    sk.target.set(item);
+    sk.phase = 1;
+    return true;
+  }
   if (a.kind == VedrinRun::ActionKind::ItemAway) {
     if (inv.held.get() != item) return false;
     if (item->weight == 2) inv.dropHeldItem();
@@ -628,6 +653,12 @@ int main(int argc, char** argv) {
   // As the debug menu's "Skip to chapter:": a chapter clears the intro.
   run.hooks.chapter = [](int n) { GetDebugMenu().chooseChapter(n); };
   run.hooks.cutscene = HarnessCutscene;
+  run.hooks.lessonEnd = [] {
+    DayProgress& d = GetDayProgress();
+    if (!d.inTutorial || d.tutorialExit) return false;
+    d.finishTutorial();
+    return true;
+  };
   run.hooks.camera = HarnessCamera;
   run.hooks.character = HarnessCharacter;
   run.hooks.item = HarnessItem;

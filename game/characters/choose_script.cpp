@@ -8,6 +8,7 @@
 #include "characters/agnes.h"
 #include "characters/butcher.h"
 #include "characters/figures.h"
+#include "characters/gardener.h"
 #include "characters/janitor.h"
 #include "characters/grandfather.h"
 #include "characters/guest01.h"
@@ -46,7 +47,7 @@ const ScriptRow ScriptRows[] = {
     {"Maid03", MakeScript<Maid03>, "Susan", 30, 13, 13},
     {"agnes", MakeScript<Agnes>, "Agnes", 13, 5, 5},
     {"Janitor", MakeScript<Janitor>, "Ivor", 9, 3, 3},
-    {"Gardener", MakeScript<EnemyScript>, "Antonio", 22, 9, 9, 2, 30},
+    {"Gardener", MakeScript<Gardener>, "Antonio", 22, 9, 9, 2, 30},
     {"Butcher", MakeScript<Butcher>, "Jed", 11, 4, 4},
     {"Tom", MakeScript<Tom>, "Tom", 20, 8, 8},
     {"Driver", MakeScript<Driver>, "Michael", 31, 14, 14},

@@ -210,16 +210,18 @@ struct Run::Impl {
         else fail(a, "the program has no chapters");
       } else if (a.kind == ActionKind::Cutscene) {
         if (!hooks->cutscene || !hooks->cutscene(a.code)) fail(a, "the program did not start the cutscene");
+      } else if (a.kind == ActionKind::LessonEnd) {
+        if (!hooks->lessonEnd || !hooks->lessonEnd()) fail(a, "no lesson runs");
       } else if (a.kind == ActionKind::CutsceneEnd) {
         if (!hooks->cutscene || !hooks->cutscene(0)) fail(a, "no cutscene runs");
       } else if (a.kind == ActionKind::CameraPeek || a.kind == ActionKind::CameraShot ||
                  a.kind == ActionKind::CameraFixed) {
         if (!hooks->camera || !hooks->camera(a)) fail(a, "the program refused the view");
       } else if (a.kind == ActionKind::CharacterSit || a.kind == ActionKind::CharacterStand ||
-                 a.kind == ActionKind::CharacterEvent) {
+                 a.kind == ActionKind::CharacterEvent || a.kind == ActionKind::CharacterControl) {
         if (!hooks->character || !hooks->character(a)) fail(a, "the program refused the character's action");
       } else if (a.kind == ActionKind::ItemThrow || a.kind == ActionKind::ItemUse || a.kind == ActionKind::ItemTake ||
-                 a.kind == ActionKind::ItemAway || a.kind == ActionKind::ItemPut) {
+                 a.kind == ActionKind::ItemAway || a.kind == ActionKind::ItemPut || a.kind == ActionKind::ItemLift) {
         if (!hooks->item || !hooks->item(a)) fail(a, "the program refused the item's action");
         else if (a.kind == ActionKind::ItemUse) pressButton0After(a);
       } else if (a.kind == ActionKind::UsableUse) {

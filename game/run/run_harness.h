@@ -62,6 +62,9 @@ struct RunHooks {
   // refuses (one runs already, or there is no play). 0 finishes the running
   // one ("cutscene end"); false when none runs.
   std::function<bool(int)> cutscene;
+  // The harness's "lesson end": the tutorial room's lesson handed back to
+  // the day; false when no lesson runs.
+  std::function<bool()> lessonEnd;
   // The harness's "camera" actions (peek, shot, fixed); false when the
   // program refuses the view (no play, or the player is spotted).
   std::function<bool(const Action&)> camera;

@@ -139,6 +139,9 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
     } else if (verb == "cutscene" && arity(1) && w[2] == "end") {
       a.kind = ActionKind::CutsceneEnd;
       out.actions.push_back(a);
+    } else if (verb == "lesson" && arity(1) && w[2] == "end") {
+      a.kind = ActionKind::LessonEnd;
+      out.actions.push_back(a);
     } else if (verb == "cutscene" && arity(1)) {
       if (!Number(w[2], 1, 43, a.code)) return fail("the cutscene is a whole number 1..43");
       a.kind = ActionKind::Cutscene;
@@ -158,16 +161,22 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       a.kind = ActionKind::CharacterEvent;
       a.text = w[2];
       out.actions.push_back(a);
+    } else if (verb == "character" && args == 3 && w[3] == "control") {
+      a.kind = ActionKind::CharacterControl;
+      a.text = w[2];
+      a.arg = w[4];
+      out.actions.push_back(a);
     } else if (verb == "character" && ((args == 3 && w[3] == "sit") || (args == 2 && w[3] == "stand"))) {
       a.kind = w[3] == "sit" ? ActionKind::CharacterSit : ActionKind::CharacterStand;
       a.text = w[2];
       if (a.kind == ActionKind::CharacterSit) a.arg = w[4];
       out.actions.push_back(a);
     } else if (verb == "item" &&
-               ((args == 3 && w[3] == "throw") || (args == 2 && (w[3] == "use" || w[3] == "take" || w[3] == "away")))) {
+               ((args == 3 && w[3] == "throw") || (args == 2 && (w[3] == "use" || w[3] == "take" || w[3] == "away" || w[3] == "lift")))) {
       a.kind = w[3] == "throw"  ? ActionKind::ItemThrow
                : w[3] == "use"  ? ActionKind::ItemUse
                : w[3] == "take" ? ActionKind::ItemTake
+               : w[3] == "lift" ? ActionKind::ItemLift
                                 : ActionKind::ItemAway;
       a.text = w[2];
       if (a.kind == ActionKind::ItemThrow) a.arg = w[4];

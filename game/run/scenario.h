@@ -30,6 +30,9 @@
 //   <frame> cutscene end          the running cutscene finished, as its
 //                                 script finishes it (for the scenes whose
 //                                 script is not written)
+//   <frame> lesson end            the tutorial room's running lesson handed
+//                                 back to the day, as its last step hands
+//                                 it back (a long lesson skipped)
 //   <frame> camera peek <marker>  the view from the camera marker of that
 //                                 name (a peephole's)
 //   <frame> camera shot <marker> <seconds>
@@ -40,6 +43,10 @@
 //                                 chair of that name and sits down
 //   <frame> character <name> stand
 //                                 the seated character is asked to stand up
+//   <frame> character <name> control <item>
+//                                 the character of that name taken over by
+//                                 mind control and sent to the item of that
+//                                 name (what telekinesis held is let go)
 //   <frame> character <name> event <n>
 //                                 the character's script gets event n
 //                                 (0..99), as a cutscene sends it
@@ -53,6 +60,8 @@
 //   <frame> item <name> take      the item taken into the hand (what the
 //                                 hand held put away or dropped first)
 //   <frame> item <name> away      the item in the hand put away
+//   <frame> item <name> lift      the item of that name taken up by
+//                                 telekinesis and held there
 //   <frame> item <name> put [<door>]
 //                                 the item taken into the hand and, once
 //                                 it is ready, put where it belongs as the
@@ -85,7 +94,7 @@ namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
                         FocusBack, Clock, Chapter, Type, Cutscene, CutsceneEnd, CameraPeek, CameraShot,
                         CameraFixed, CharacterSit, CharacterStand, CharacterEvent, ItemThrow, ItemUse, ItemTake,
-                        ItemAway, ItemPut, UsableUse, FrameStep, Report };
+                        ItemAway, ItemPut, UsableUse, FrameStep, Report, ItemLift, CharacterControl, LessonEnd };
 
 struct Action {
   int         frame = 0;
@@ -94,7 +103,8 @@ struct Action {
   int         dx = 0, dy = 0;
   std::string text;       // click target, typed text, screenshot file, marker, character, item or object
   std::string arg;        // the chair a character sits on, the character an item is thrown at, the door
-                          // or item an item is put on (empty: the usable trigger that takes it)
+                          // or item an item is put on (empty: the usable trigger that takes it), the item a
+                          // controlled character is sent to
   int         line = 0;   // of the scenario, for messages
 };
 

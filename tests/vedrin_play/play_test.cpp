@@ -137,9 +137,9 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The intro, the menu, the first day's play; back to the menu and a new
     // game; back to the menu again and into play by the load window; the
     // game ended by its own quit.
-    // Then three new games: the tutorial, a rainy day and a snowy day.
+    // Then four new games: the tutorial, a rainy day, a snowy day and day 9.
     EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay "
-                               "menu gameplay"))
+                               "menu gameplay menu gameplay"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
@@ -231,7 +231,12 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // night again.
     EXPECT_NE(r.out.find(" > day 0 night hell > day 0 day hell > day 0 night night3 > day 11 "), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find(" > day 11 day nightstorm > day 7 day winter\n"), std::string::npos) << r.out;
+    // Chapter 9 wakes on day 8 in the tutorial room, whose lesson hands back
+    // to day 9.
+    EXPECT_NE(r.out.find(" > day 11 day nightstorm > day 7 day winter > day 8 day cloudy > day 8 day hell > day 8 day "
+                         "cloudy > day 9 day spring\n"),
+              std::string::npos)
+        << r.out;
     // Lucifer's first lesson: every hint in its order, then the hand-back.
     EXPECT_TRUE(HasLine(r.out, "tutorial 1: hints 8, 9, 10, 11, 21, 12, 13, 0, handed back")) << r.out;
     // The rain falls on wet ground; the player wakes under the hall's
@@ -247,9 +252,25 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     EXPECT_NE(r.out.find(" > rain falling, wet ground, open sky, player wet > rain falling, wet ground, sheltered, "
                          "player wet > rain falling, wet ground, sheltered, player drying > rain falling, wet ground, "
-                         "sheltered, player dry > snow falling, snow ground\n"),
+                         "sheltered, player dry > snow falling, snow ground > clear\n"),
               std::string::npos)
         << r.out;
+    // Day 9: the three rocks went into their triggers in Antonio's lawn; the
+    // mower broke on them, telekinesis took it and mind control sent him in
+    // front of it, where his script started cutscene 21 (23, 30), still
+    // running at the quit; he stands there, arrived. The fourth lesson was
+    // handed back before it began.
+    EXPECT_NE(r.out.find("\nput: padlock on fridge (locked), ovenKnob on Oven (all it takes), fuse in its trigger "
+                         "(light on), rock in its trigger (in), rock2 in its trigger (in), rock3 in its trigger (in)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\ncutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, "
+                         "30), 41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(HasLine(r.out, "cutscene: 21 at step 0")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "characters: Gardener state 17 at 25.0, 6.0 point 2")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "tutorial 4: hints none, handed back")) << r.out;
     // Seven times 15 % of chores: one completed, the spirit board freed
     // first, the music box and the tricycle still waiting.
     EXPECT_TRUE(HasLine(r.out, "chores: 1 completed (spiritBoard), 5% toward the next, 2 waiting")) << r.out;
@@ -261,9 +282,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }
     // The pause menu's options window and its key bindings, shown once each;
-    // the tutorial room's, the rain's, the chore's and the snow's pictures.
+    // the tutorial room's, the rain's, the chore's, the snow's and the lawn's
+    // pictures.
     for (const char* shot : {"options.png", "keys.png", "tutorial-profile.png", "tutorial-end.png", "rain-sheltered.png",
-                             "chore.png", "snow.png"})
+                             "chore.png", "snow.png", "lawn.png"})
       EXPECT_EQ(MVTest::ReadFile(Installed->dir.file("shots/") + shot).substr(1, 3), "PNG") << shot;
     // The marker shot took the picture away from the fixed shot of the view.
     const auto shot = [](const char* name) { return MVTest::ReadFile(Installed->dir.file("shots/") + name); };

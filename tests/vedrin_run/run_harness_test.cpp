@@ -271,6 +271,50 @@ TEST_F(RunHarnessTest, CharacterActionsReachTheProgramAndARefusalIsNamed) {
   EXPECT_EQ(Start("5 character Tom stand\n9 quit\n", RunHooks()), 2) << "a program without characters";
 }
 
+// A lift, a mind-controlled walk and a lesson handed back reach their hooks
+// (the lift and the walk as the item's and the character's actions); a
+// lesson ended when none runs names the line.
+TEST_F(RunHarnessTest, ALiftAControlledWalkAndALessonEndReachTheProgram) {
+  std::vector<std::string> calls;
+  Bool                     lesson = true;
+  RunHooks                 hooks;
+  hooks.item = [&calls](const Action& a) {
+    calls.push_back(std::to_string(int(a.kind)) + " " + a.text);
+    return true;
+  };
+  hooks.character = [&calls](const Action& a) {
+    calls.push_back(std::to_string(int(a.kind)) + " " + a.text + " " + a.arg);
+    return a.arg != "nothing";
+  };
+  hooks.lessonEnd = [&] {
+    calls.push_back("lesson end");
+    const Bool was = lesson;
+    lesson = false;
+    return was;
+  };
+  EXPECT_EQ(Start("5 lesson end\n6 item lawnmower lift\n7 character Gardener control lawnmower\n9 quit\n", hooks),
+            0)
+      << summary.error;
+  const std::vector<std::string> wanted = {"lesson end", std::to_string(int(ActionKind::ItemLift)) + " lawnmower",
+                                           std::to_string(int(ActionKind::CharacterControl)) + " Gardener lawnmower"};
+  EXPECT_EQ(calls, wanted);
+  EXPECT_EQ(ButtonDownAt, 0) << "a lift presses no button";
+  const struct {
+    const char* scenario;
+    const char* error;
+  } refused[] = {{"5 lesson end\n9 quit\n", "line 1: no lesson runs"},
+                 {"5 character Gardener control nothing\n9 quit\n", "line 1: the program refused the character's action"}};
+  for (const auto& r : refused) {
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Start(r.scenario, hooks), 2) << r.scenario;
+    EXPECT_EQ(summary.error, r.error) << r.scenario;
+  }
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 lesson end\n9 quit\n", RunHooks()), 2) << "a program without lessons";
+}
+
 // A scene ended as its script would, a script's event and an item taken
 // reach their hooks; ending a scene when none runs, or an event the program
 // refuses, names the line.

@@ -90,12 +90,14 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
 }
 
 // The running scene ended, a script's event, an item taken and one put into
-// another item.
+// another item, an item lifted by telekinesis, a character sent by mind
+// control to an item and the tutorial room's lesson handed back.
 TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
   Scenario    s;
   std::string error;
   ASSERT_TRUE(ParseScenario("3 cutscene end\n3 character Guest01 event 1\n4 item matches take\n"
-                            "5 item ovenKnob put Oven\n6 character Tom event 0\n",
+                            "5 item ovenKnob put Oven\n6 character Tom event 0\n7 item lawnmower lift\n"
+                            "8 character Gardener control lawnmower\n9 lesson end\n",
                             s, error))
       << error;
   const struct {
@@ -107,7 +109,10 @@ TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
               {ActionKind::CharacterEvent, 1, "Guest01", ""},
               {ActionKind::ItemTake, 0, "matches", ""},
               {ActionKind::ItemPut, 0, "ovenKnob", "Oven"},
-              {ActionKind::CharacterEvent, 0, "Tom", ""}};
+              {ActionKind::CharacterEvent, 0, "Tom", ""},
+              {ActionKind::ItemLift, 0, "lawnmower", ""},
+              {ActionKind::CharacterControl, 0, "Gardener", "lawnmower"},
+              {ActionKind::LessonEnd, 0, "", ""}};
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
     EXPECT_EQ(s.actions[i].kind, rows[i].kind) << i;
@@ -169,6 +174,12 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 item camera eat\n", "line 1: unknown action 'item camera eat'"},
       {"1 item away\n", "line 1: unknown action 'item away'"},
       {"1 item put\n", "line 1: unknown action 'item put'"},
+      {"1 item mower lift high\n", "line 1: unknown action 'item mower lift high'"},
+      {"1 item lift\n", "line 1: unknown action 'item lift'"},
+      {"1 lesson end now\n", "line 1: unknown action 'lesson end now'"},
+      {"1 lesson stop\n", "line 1: unknown action 'lesson stop'"},
+      {"1 character Gardener control\n", "line 1: unknown action 'character Gardener control'"},
+      {"1 character Gardener control mower now\n", "line 1: unknown action 'character Gardener control mower now'"},
       {"1 item padlock put fridge now\n", "line 1: unknown action 'item padlock put fridge now'"},
       {"1 usable tv\n", "line 1: unknown action 'usable tv'"},
       {"1 usable tv use twice\n", "line 1: unknown action 'usable tv use twice'"},

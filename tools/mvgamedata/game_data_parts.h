@@ -207,6 +207,14 @@ void HouseMaid03naked(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // walkers), appended to its objects (ids from n + 1).
 bool WriteButlerModels(Out& out);
 void HouseButler(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Antonio's lawn (gardener_data.cpp): his body with "LawnMower" and
+// "HeadPoint", his actions, the mower, the jerry can and the rocks, the
+// grass emitter's template, his sounds and his walks "gardener" and
+// "Gardener_flower" (after the characters' model and the world's models);
+// and he, his props and the rocks' triggers placed east of the shed,
+// appended to the house's objects (ids from n + 1).
+bool WriteGardenerModels(Out& out);
+void HouseGardener(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // Gene's corner (guest01_data.cpp): his body, sit-down and light, the gas,
 // smoke and flame particles, the glass's, the stove's and its knob's models
 // and templates and his walk "guest01" in `world` (after the characters'

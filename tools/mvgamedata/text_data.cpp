@@ -152,6 +152,14 @@ const OwnLine OWN_LINES[] = {
     {15, 17, u"Leave me to my thoughts."},
     {15, 18, u"Who is there?"},
     {40, 12, u"The candles are burning."},
+    // Antonio, the gardener (category 14): his greeting on the lawn (1), the
+    // mower breaking (2), the mower taken from him (3), the jerry can asked
+    // for (4) and brought (5).
+    {14, 1, u"Buongiorno! Mind the blades, the grass flies everywhere."},
+    {14, 2, u"Madonna! The mower, it hit something!"},
+    {14, 3, u"Eh? My mower... it is moving by itself?"},
+    {14, 4, u"The mower is thirsty. Bring me the jerry can from the shed, per favore."},
+    {14, 5, u"Grazie! Now she will run all day."},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what

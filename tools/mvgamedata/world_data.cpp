@@ -177,6 +177,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseMaid03(v, n);
   HouseDriver(v, n);
   HouseGrandfather(v, n);
+  HouseGardener(v, n);
   return v;
 }
 
@@ -355,6 +356,7 @@ bool WriteWorld(Out& out) {
   if (!WriteDecorModels(out)) return false;
   if (!WriteMaid02Models(out)) return false;
   if (!WriteButlerModels(out)) return false;
+  if (!WriteGardenerModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   if (!WriteJanitorModels(out, WORLD)) return false;
