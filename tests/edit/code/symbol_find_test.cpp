@@ -108,9 +108,9 @@ TEST_F(SymbolFindTest, KeysCompareAsTheCacheComparesThem) {
   }
 }
 
-// The index reads keys several units at a time: every length around those
-// steps, a separator in every lane, a join of space and name at every place
-// and a key too long for the index's own buffer must compare unit by unit.
+// Keys of every short length and a long one, '/' for the separator, a
+// space and a name joined at each length, and a change at every place:
+// the index hashes and compares the whole key, whatever its length or split.
 TEST_F(SymbolFindTest, KeysOfEveryLengthAndSplitCompareWhole) {
   for (size_t length : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 300}) {
     std::string space = "s" + std::string(length - 1, 'x'), member = "m" + std::string(length % 6, 'y');
