@@ -214,7 +214,9 @@ TEST_F(CompileRecordsTest, OperatorPrecedence) {
     EXPECT_EQ(e.left_to_right, r.left_to_right) << Txt(Str(r.text));
     EXPECT_EQ(Int(e.opCode), Int(r.code)) << Txt(Str(r.text));
     EXPECT_EQ(Int(OperatorCode(e.text)), Int(r.code)) << Txt(Str(r.text));
-    if (r.code != OPC_NONE) EXPECT_EQ(seen[r.code]++, 0) << "two texts share a code: " << Txt(Str(r.text));
+    if (r.code != OPC_NONE) {
+      EXPECT_EQ(seen[r.code]++, 0) << "two texts share a code: " << Txt(Str(r.text));
+    }
     // The groups typing tells apart by the code.
     EXPECT_EQ(IsAssignmentCode(e.opCode), r.priority == 3) << Txt(Str(r.text));
     EXPECT_EQ(IsArithmeticCode(e.opCode), r.priority >= 8 && r.priority <= 15 && r.priority != 11 &&
