@@ -61,6 +61,7 @@ Expression& Expression::copyValue(const Expression& s) {
   conditional = s.conditional;
   flags = s.flags;
   priority = s.priority;
+  opCode = s.opCode;
   type = s.type;
   symbol = s.symbol;
   origin = s.origin;
@@ -167,12 +168,63 @@ Byte OperatorPriority(const BStr& t, Bool& left_to_right) {
   return 1;
 }
 
+Byte OperatorCode(const BStr& t) {
+  switch (OperatorKey(t)) {
+    case OperatorKey("="): return OPC_ASSIGN;
+    case OperatorKey("*="): return OPC_MUL_ASSIGN;
+    case OperatorKey("/="): return OPC_DIV_ASSIGN;
+    case OperatorKey("%="): return OPC_MOD_ASSIGN;
+    case OperatorKey("+="): return OPC_ADD_ASSIGN;
+    case OperatorKey("-="): return OPC_SUB_ASSIGN;
+    case OperatorKey("<<="): return OPC_SHL_ASSIGN;
+    case OperatorKey(">>="): return OPC_SHR_ASSIGN;
+    case OperatorKey("&="): return OPC_AND_ASSIGN;
+    case OperatorKey("|="): return OPC_OR_ASSIGN;
+    case OperatorKey("^="): return OPC_XOR_ASSIGN;
+    case OperatorKey("*"): return OPC_MUL;
+    case OperatorKey("/"): return OPC_DIV;
+    case OperatorKey("%"): return OPC_MOD;
+    case OperatorKey("+"): return OPC_ADD;
+    case OperatorKey("-"): return OPC_SUB;
+    case OperatorKey("<<"): return OPC_SHL;
+    case OperatorKey(">>"): return OPC_SHR;
+    case OperatorKey("&"): return OPC_AND;
+    case OperatorKey("|"): return OPC_OR;
+    case OperatorKey("^"): return OPC_XOR;
+    case OperatorKey("<"): return OPC_LESS;
+    case OperatorKey(">"): return OPC_GREATER;
+    case OperatorKey("<="): return OPC_LESS_EQUAL;
+    case OperatorKey(">="): return OPC_GREATER_EQUAL;
+    case OperatorKey("=="): return OPC_EQUAL;
+    case OperatorKey("!="): return OPC_NOT_EQUAL;
+    case OperatorKey("==="): return OPC_SAME;
+    case OperatorKey("!!="): return OPC_NOT_SAME;
+    case OperatorKey("&&"): return OPC_AND_AND;
+    case OperatorKey("||"): return OPC_OR_OR;
+    case OperatorKey("^^"): return OPC_XOR_XOR;
+    case OperatorKey("!"): return OPC_NOT;
+    case OperatorKey("~"): return OPC_COMPLEMENT;
+    case OperatorKey("++"): return OPC_INC;
+    case OperatorKey("--"): return OPC_DEC;
+    case OperatorKey("."): return OPC_DOT;
+    case OperatorKey("->"): return OPC_ARROW;
+    case OperatorKey("::"): return OPC_SCOPE;
+    case OperatorKey(","): return OPC_COMMA;
+    case OperatorKey("?"): return OPC_QUESTION;
+    case OperatorKey("[]"): return OPC_INDEX;
+    case OperatorKey("()"): return OPC_CALL;
+    default: return OPC_NONE;
+  }
+}
+
 Expression& Expression::setPriority() {
   if (op) {
     priority = OperatorPriority(text, left_to_right);
+    opCode = OperatorCode(text);
   } else {
     priority = 0;
     left_to_right = true;
+    opCode = OPC_NONE;
   }
   return *this;
 }

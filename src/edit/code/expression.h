@@ -33,6 +33,27 @@ enum EXPR_MEM_KIND : Int {
   EXPR_MEM_CONST = 6,  // a constant known while compiling: its value is the node's text
 };
 
+// What an operator is, set with its priority from its text, so that typing
+// tells operators apart without comparing texts. The primitive operators
+// come first (OPC_ASSIGN … OPC_DEC), in one run per group.
+enum OPERATOR_CODE : Byte {
+  OPC_NONE, // not an operator, or one of no code below
+  OPC_ASSIGN, OPC_MUL_ASSIGN, OPC_DIV_ASSIGN, OPC_MOD_ASSIGN, OPC_ADD_ASSIGN, OPC_SUB_ASSIGN, OPC_SHL_ASSIGN,
+  OPC_SHR_ASSIGN, OPC_AND_ASSIGN, OPC_OR_ASSIGN, OPC_XOR_ASSIGN,                        // "=" … "^="
+  OPC_MUL, OPC_DIV, OPC_MOD, OPC_ADD, OPC_SUB, OPC_SHL, OPC_SHR, OPC_AND, OPC_OR, OPC_XOR, // "*" … "^"
+  OPC_LESS, OPC_GREATER, OPC_LESS_EQUAL, OPC_GREATER_EQUAL, OPC_EQUAL, OPC_NOT_EQUAL, OPC_SAME,
+  OPC_NOT_SAME,                                                                           // "<" … "!!="
+  OPC_AND_AND, OPC_OR_OR, OPC_XOR_XOR,                                                    // "&&" "||" "^^"
+  OPC_NOT, OPC_COMPLEMENT, OPC_INC, OPC_DEC,                                              // "!" "~" "++" "--"
+  OPC_PRIMITIVE_END,                                                                      // end of the primitive ones
+  OPC_DOT = OPC_PRIMITIVE_END, OPC_ARROW, OPC_SCOPE, // ".", "->", "::"
+  OPC_COMMA, OPC_QUESTION, OPC_INDEX, OPC_CALL,     // ",", "?", "[]", "()"
+};
+inline Bool IsAssignmentCode(Byte c) { return c >= OPC_ASSIGN && c <= OPC_XOR_ASSIGN; }
+inline Bool IsArithmeticCode(Byte c) { return c >= OPC_MUL && c <= OPC_XOR; }
+inline Bool IsComparisonCode(Byte c) { return c >= OPC_LESS && c <= OPC_NOT_SAME; }
+inline Bool IsLogicalCode(Byte c) { return c >= OPC_AND_AND && c <= OPC_XOR_XOR; }
+
 struct Expression {
   // Where the node's value lives.
   struct Mem {
@@ -53,6 +74,7 @@ struct Expression {
   Bool               conditional = false; // in a branch of a "?:" of unknown condition
   Byte               flags = 0;           // 1: result operand first, 2: object operand next
   Byte               priority = 0;        // 0 for non-operators
+  Byte               opCode = OPC_NONE;   // OPERATOR_CODE of an operator's text
   QualifiedType      type;
   SymbolPtr          symbol;
   Mems<Expression>   parent; // the object of a member access (at most one)
@@ -68,8 +90,8 @@ struct Expression {
   Expression(const Expression&) = delete;
   Expression& operator=(const Expression&) = delete;
 
-  // priority and left_to_right from the text of an operator (non-operators:
-  // 0, and left to right).
+  // priority, left_to_right and opCode from the text of an operator
+  // (non-operators: 0, left to right and OPC_NONE).
   Expression& setPriority();
 
   // A constant known while compiling: number, character, boolean and null
@@ -101,6 +123,9 @@ struct Expression {
 // The precedence of an operator text (higher binds tighter; 1 for an
 // operator of no group) and whether equal ones group from the left.
 Byte OperatorPriority(const BStr& text, Bool& left_to_right);
+
+// The OPERATOR_CODE of an operator's text (OPC_NONE for one of no code).
+Byte OperatorCode(const BStr& text);
 
 // Exchanges two nodes completely.
 void Swap(Expression& a, Expression& b);

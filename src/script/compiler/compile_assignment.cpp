@@ -20,12 +20,6 @@ namespace MV {
 namespace {
 constexpr CChar8* NO_OPERATOR = "No function/operator found able to process command";
 
-Bool IsAssignment(const BStr& op) {
-  for (CChar8* t : {"=", "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "|=", "^="})
-    if (op == t) return true;
-  return false;
-}
-
 // An array's outermost dimension made a pointer level (its const bit kept).
 void DecayToPointer(QualifiedType& t) {
   t.flags &= ~QTF_REFERENCE;
@@ -59,7 +53,7 @@ UInt PointeeConst(const QualifiedType& t) {
 // Both sides as the pointer's integer form, or the left one as that form.
 Int AssignBasic(Expression& r, Expression& f, Int aForm, Int bForm, Int kind, Compiler& c) {
   f.flags = 0;
-  f.handler = PrimitiveOperatorHandler(f.text, VAR_VOID, aForm, bForm);
+  f.handler = PrimitiveOperatorHandler(f.opCode, VAR_VOID, aForm, bForm);
   if (!f.handler) return QuietFailure(c, NO_OPERATOR, r.origin);
   return kind;
 }
@@ -72,11 +66,11 @@ Int CompileAssignment(Expression& r, Compiler& c) {
     CompileError(c, u"Invalid parameter number for operator", r.origin);
     return 0;
   }
-  if (!IsAssignment(f.text)) {
+  if (!IsAssignmentCode(f.opCode)) {
     CompileError(c, u"Invalid binary operator", r.origin);
     return 0;
   }
-  Bool plain = f.text == "=";
+  Bool plain = f.opCode == OPC_ASSIGN;
   // Operators of classes are found among their declared operators.
   if (!f.params[0].type.isBasicOrPtr() || !f.params[1].type.isBasicOrPtr())
     return QuietFailure(c, NO_OPERATOR, r.origin);
@@ -103,7 +97,7 @@ Int CompileAssignment(Expression& r, Compiler& c) {
 
   Int pointerForm = PointerIntVarType();
   if (a.type.isPtr()) {
-    if (f.text == "+=" || f.text == "-=") {
+    if (f.opCode == OPC_ADD_ASSIGN || f.opCode == OPC_SUB_ASSIGN) {
       if (c.strict && !IsIntegral(b.type)) {
         CompileError(c, Str(u"Invalid offset for the ") + f.text + u" operator", b.origin);
         return 0;
@@ -117,7 +111,7 @@ Int CompileAssignment(Expression& r, Compiler& c) {
         f.flags = 0;
         f.handler = AddPtrHandler(b.type);
         if (!f.handler) return QuietFailure(c, NO_OPERATOR, r.origin);
-        AddIntConstant(f, f.text == "+=" ? size : -Long(size), c);
+        AddIntConstant(f, f.opCode == OPC_ADD_ASSIGN ? size : -Long(size), c);
         return kind;
       }
       if (size > 1) {

@@ -14,33 +14,11 @@
 #include "script/compiler/expression_memory.h"
 #include "script/compiler/expression_typing.h"
 #include "script/compiler/operator_lookup.h"
-#include "script/compiler/operator_text.h"
 #include "script/instruction_pickers.h"
 #include "script/var_type_rules.h"
 
 namespace MV {
 namespace {
-Bool IsLogical(const BStr& op) {
-  switch (OperatorKey(op)) {
-    case OperatorKey("&&"): case OperatorKey("||"): case OperatorKey("^^"): return true;
-    default: return false;
-  }
-}
-Bool IsComparison(const BStr& op) {
-  switch (OperatorKey(op)) {
-    case OperatorKey("=="): case OperatorKey("==="): case OperatorKey("!="): case OperatorKey("!!="): case OperatorKey("<"): case OperatorKey(">"):
-    case OperatorKey("<="): case OperatorKey(">="): return true;
-    default: return false;
-  }
-}
-Bool IsArithmetic(const BStr& op) {
-  switch (OperatorKey(op)) {
-    case OperatorKey("*"): case OperatorKey("/"): case OperatorKey("%"): case OperatorKey("+"): case OperatorKey("-"): case OperatorKey("<<"): case OperatorKey(">>"):
-    case OperatorKey("&"): case OperatorKey("^"): case OperatorKey("|"): return true;
-    default: return false;
-  }
-}
-
 Bool BuiltInOperand(const QualifiedType& t) { return t.isBasicOrPtr() || t.isArray(); }
 Bool IsPointerLike(const QualifiedType& t) { return t.isPtr() || t.isArray(); }
 Bool IsNullType(const QualifiedType& t) { return t.base && t.base->varType == VAR_NULL; }
@@ -51,13 +29,15 @@ Bool Testable(const QualifiedType& t) {
   return vt != VAR_NONE && vt != VAR_VOID;
 }
 
-Int ResultRule(const BStr& op, Int a, Int b) {
-  if (op == "*" || op == "+") return VarTypeMulAddResult(a, b);
-  if (op == "-") return VarTypeBinaryResult(a, b);
-  if (op == "/") return VarTypeDivResult(a, b);
-  if (op == "%") return VarTypeModResult(a, b);
-  if (op == "<<" || op == ">>") return VarTypeShiftResult(a, b);
-  return VarTypeBitResult(a, b);
+Int ResultRule(Byte op, Int a, Int b) {
+  switch (op) {
+    case OPC_MUL: case OPC_ADD: return VarTypeMulAddResult(a, b);
+    case OPC_SUB: return VarTypeBinaryResult(a, b);
+    case OPC_DIV: return VarTypeDivResult(a, b);
+    case OPC_MOD: return VarTypeModResult(a, b);
+    case OPC_SHL: case OPC_SHR: return VarTypeShiftResult(a, b);
+    default: return VarTypeBitResult(a, b);
+  }
 }
 
 // A truth constant: a known operand of the given truth.
@@ -69,13 +49,13 @@ Int BoolResult(Expression& r, Int aForm, Int bForm, Compiler& c) {
   Expression& a = f.params[0];
   Expression& b = f.params[1];
   Bool        constant = a.known() && b.known();
-  if (f.text == "&&") constant |= KnownTruth(a, false, c) || KnownTruth(b, false, c);
-  if (f.text == "||") constant |= KnownTruth(a, true, c) || KnownTruth(b, true, c);
+  if (f.opCode == OPC_AND_AND) constant |= KnownTruth(a, false, c) || KnownTruth(b, false, c);
+  if (f.opCode == OPC_OR_OR) constant |= KnownTruth(a, true, c) || KnownTruth(b, true, c);
   SetBasicType(r, VAR_BOOL);
   SetTemporary(r, constant, c);
   if (constant) FoldBinary(r, f, a, b, c);
   f.flags = CALL_RESULT;
-  f.handler = PrimitiveOperatorHandler(f.text, VAR_BOOL, aForm, bForm);
+  f.handler = PrimitiveOperatorHandler(f.opCode, VAR_BOOL, aForm, bForm);
   if (!f.handler) return NoOperatorFound(c, r.origin);
   return 6;
 }
@@ -84,8 +64,8 @@ Int PointerArithmetic(Expression& r, Compiler& c) {
   Expression& f = r.func[0];
   Expression& a = f.params[0];
   Expression& b = f.params[1];
-  const BStr& op = f.text;
-  if (op == "-" && IsPointerLike(b.type)) {
+  Byte        op = f.opCode;
+  if (op == OPC_SUB && IsPointerLike(b.type)) {
     if (!ElementType(a.type).same(ElementType(b.type), false, false)) {
       CompileError(c, u"Can't perform pointer difference on different type of pointers", r.origin);
       return 0;
@@ -102,7 +82,7 @@ Int PointerArithmetic(Expression& r, Compiler& c) {
     AddIntConstant(f, size, c);
     return 6;
   }
-  if ((op == "+" || op == "-") && (IsIntegral(b.type) || !c.strict)) {
+  if ((op == OPC_ADD || op == OPC_SUB) && (IsIntegral(b.type) || !c.strict)) {
     Int size = ElementSize(a.type);
     if (c.strict && size <= 0) {
       CompileError(c, u"Unknown pointer size", r.origin);
@@ -120,11 +100,11 @@ Int PointerArithmetic(Expression& r, Compiler& c) {
     f.flags = CALL_RESULT;
     f.handler = PtrAddHandler(b.type);
     if (!f.handler) return NoOperatorFound(c, r.origin);
-    AddIntConstant(f, op == "+" ? size : -Long(size), c);
+    AddIntConstant(f, op == OPC_ADD ? size : -Long(size), c);
     return 6;
   }
-  if (op == "+" || op == "-") {
-    CompileError(c, Str(u"Invalid offset for the ") + op.asStr() + u" operator", b.origin);
+  if (op == OPC_ADD || op == OPC_SUB) {
+    CompileError(c, Str(u"Invalid offset for the ") + f.text.asStr() + u" operator", b.origin);
     return 0;
   }
   Bool found = false;
@@ -137,14 +117,14 @@ Int CompileBinary(Expression& r, Compiler& c) {
   Expression& f = r.func[0];
   Expression& a = f.params[0];
   Expression& b = f.params[1];
-  const BStr& op = f.text;
-  if (IsLogical(op) && c.strict)
+  Byte        op = f.opCode;
+  if (IsLogicalCode(op) && c.strict)
     for (Expression* e : {&a, &b})
       if (!Testable(e->type)) {
         CompileError(c, u"Can't cast to bool", e->origin);
         return 0;
       }
-  if (op == ",") {
+  if (op == OPC_COMMA) {
     r.type = b.type;
     r.isTemporary = b.isTemporary;
     r.setMemoryFrom(b);
@@ -156,12 +136,12 @@ Int CompileBinary(Expression& r, Compiler& c) {
     Int  q = CompileClassOperator(r, c, found);
     return found ? q : NoOperatorFound(c, r.origin);
   }
-  if (IsLogical(op)) {
+  if (IsLogicalCode(op)) {
     Int aForm = IsPointerLike(a.type) ? PointerIntVarType() : VarTypeStorage(BasicVarType(a.type));
     Int bForm = IsPointerLike(b.type) ? PointerIntVarType() : VarTypeStorage(BasicVarType(b.type));
     return BoolResult(r, aForm, bForm, c);
   }
-  if (IsComparison(op)) {
+  if (IsComparisonCode(op)) {
     Bool pa = IsPointerLike(a.type), pb = IsPointerLike(b.type);
     if (pa && pb) {
       Bool compatible = a.type.same(b.type, false, false) || IsNullType(a.type) || IsNullType(b.type) ||
@@ -176,7 +156,7 @@ Int CompileBinary(Expression& r, Compiler& c) {
     Int bForm = pb ? PointerIntVarType() : VarTypeToInteger(BasicVarType(b.type));
     return BoolResult(r, aForm, bForm, c);
   }
-  if (!IsArithmetic(op)) {
+  if (!IsArithmeticCode(op)) {
     CompileError(c, u"Invalid binary operator", r.origin);
     return 0;
   }
@@ -202,7 +182,7 @@ Int CompileBinary(Expression& r, Compiler& c) {
 
 Int CompileTernary(Expression& r, Compiler& c) {
   Expression& f = r.func[0];
-  if (f.text != "?") {
+  if (f.opCode != OPC_QUESTION) {
     CompileError(c, u"Invalid ternary operator", r.origin);
     return 0;
   }

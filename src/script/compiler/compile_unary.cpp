@@ -34,7 +34,7 @@ Int UnaryValue(Expression& r, Int result, Int operand, Compiler& c) {
   SetTemporary(r, constant, c);
   if (constant) FoldUnary(r, f, v, c);
   f.flags = CALL_RESULT;
-  f.handler = PrimitiveOperatorHandler(f.text, result, operand, VAR_NONE);
+  f.handler = PrimitiveOperatorHandler(f.opCode, result, operand, VAR_NONE);
   if (!f.handler) return NoOperatorFound(c, r.origin);
   return 6;
 }
@@ -42,7 +42,7 @@ Int UnaryValue(Expression& r, Int result, Int operand, Compiler& c) {
 Int CompileStep(Expression& r, Compiler& c) {
   Expression& f = r.func[0];
   Expression& v = f.params[0];
-  Bool        increment = f.text == "++";
+  Bool        increment = f.opCode == OPC_INC;
   if (c.strict && v.type.isConst()) {
     CompileError(c, u"Can't modify a const value", r.origin);
     return 0;
@@ -79,7 +79,7 @@ Int CompileStep(Expression& r, Compiler& c) {
   } else {
     form = VarTypeStorage(BasicVarType(v.type));
   }
-  f.handler = PrimitiveOperatorHandler(f.text, VAR_VOID, form, VAR_NONE);
+  f.handler = PrimitiveOperatorHandler(f.opCode, VAR_VOID, form, VAR_NONE);
   if (!f.handler) return NoOperatorFound(c, r.origin);
   return 6;
 }
@@ -93,12 +93,12 @@ Int CompileUnary(Expression& r, Compiler& c) {
     Bool found = false;
     Int  q = CompileClassOperator(r, c, found);
     if (found) return q;
-    if (f.text != "*" && f.text != "&") return NoOperatorFound(c, r.origin);
+    if (f.opCode != OPC_MUL && f.opCode != OPC_AND) return NoOperatorFound(c, r.origin);
   }
-  const BStr& op = f.text;
-  if (op == "*") return CompileIndirection(r, c);
-  if (op == "&") return CompileAddressOf(r, c);
-  if (op == "+") {
+  Byte op = f.opCode;
+  if (op == OPC_MUL) return CompileIndirection(r, c);
+  if (op == OPC_AND) return CompileAddressOf(r, c);
+  if (op == OPC_ADD) {
     Bool cursor = r.target;
     Expression value;
     Swap(value, v);
@@ -106,14 +106,14 @@ Int CompileUnary(Expression& r, Compiler& c) {
     r.target |= cursor;
     return 6;
   }
-  if (op == "!") return UnaryValue(r, VAR_BOOL, TestForm(v.type), c);
-  if (op == "~")
+  if (op == OPC_NOT) return UnaryValue(r, VAR_BOOL, TestForm(v.type), c);
+  if (op == OPC_COMPLEMENT)
     return UnaryValue(r, v.type.isPtr() ? VAR_NONE : VarTypeIntPromote(BasicVarType(v.type)),
                       VarTypeToInteger(BasicVarType(v.type)), c);
-  if (op == "-")
+  if (op == OPC_SUB)
     return UnaryValue(r, v.type.isPtr() ? VAR_NONE : VarTypeArithPromote(BasicVarType(v.type)),
                       VarTypeToInteger(BasicVarType(v.type)), c);
-  if (op == "++" || op == "--") return CompileStep(r, c);
+  if (op == OPC_INC || op == OPC_DEC) return CompileStep(r, c);
   CompileError(c, u"Invalid unary operator", r.origin);
   return 0;
 }

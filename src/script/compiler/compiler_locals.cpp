@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "edit/code/symbol.h"
 #include "edit/code/var_type.h"
 #include "script/code_program.h"
 #include "script/compiler/compile_report.h"
@@ -10,6 +11,22 @@
 namespace MV {
 namespace {
 Bool ValidLocal(const Compiler& c, Long index) { return index >= 0 && index < c.locals.elms(); }
+
+// Size, alignment and whether a destructor is due, of a local's type. A
+// plain basic value (most locals and temporaries) is its keyword's size,
+// aligned to it, with no destructor, as the general queries find through
+// the keyword symbol.
+void LocalLayout(const QualifiedType& t, Int& size, Int& alignment, Bool& destructor) {
+  const Symbol* b = t.base();
+  if (b && b->type == SYMBOL_KEYWORD && !b->value.base && !t.isRef() && t.ptrs <= 0 && !t.dims.elms()) {
+    size = alignment = VarTypeSize(b->varType);
+    destructor = false;
+    return;
+  }
+  size = t.size(true);
+  alignment = t.alignment();
+  destructor = t.hasDestructor();
+}
 
 Int GrowBy(Int& size, Int alignment, Int bytes) {
   Int  offset = AlignOffset(size, alignment);
@@ -46,9 +63,11 @@ void MapLocal(Compiler& c, const Expression::Mem& mem, Bool errorIfMapped) {
     if (errorIfMapped) CompileErrorNoToken(c, u"Can't map local variable to stack because it's already mapped");
     return;
   }
-  Int size = l.type.size(true), alignment = l.type.alignment();
+  Int  size, alignment;
+  Bool destructor;
+  LocalLayout(l.type, size, alignment, destructor);
   l.offset = l.heap ? GrowBy(c.ctx->program.heapSize, alignment, size) : GrowBy(c.stack_size, alignment, size);
-  if (l.type.hasDestructor()) c.destroy.New() = index;
+  if (destructor) c.destroy.New() = index;
   l.map_cmd = c.cmd_index;
   l.map_label = c.cmd_next_label;
 }

@@ -117,7 +117,7 @@ void FoldUnary(Expression& result, const Expression& op, const Expression& v, Co
     return;
   }
   ULong value = OperandBits(v, c);
-  FoldByHandler(result, PrimitiveOperatorHandler(op.text, rt, IntegerForm(v.type), VAR_NONE), 1, &value, c);
+  FoldByHandler(result, PrimitiveOperatorHandler(OperatorCode(op.text), rt, IntegerForm(v.type), VAR_NONE), 1, &value, c);
 }
 
 void FoldBinary(Expression& result, const Expression& op, const Expression& l, const Expression& r, Compiler& c) {
@@ -136,7 +136,7 @@ void FoldBinary(Expression& result, const Expression& op, const Expression& l, c
     Int   left = VarTypeCharToInteger(lt);
     Int   right = left == VAR_BOOL ? VarTypeCharToInteger(BasicVarType(r.type)) : IntegerForm(r.type);
     ULong value = OperandBits(r, c);
-    return FoldByHandler(result, PrimitiveOperatorHandler(o, VAR_VOID, left, right), 1, &value, c);
+    return FoldByHandler(result, PrimitiveOperatorHandler(OperatorCode(op.text), VAR_VOID, left, right), 1, &value, c);
   }
 
   if (!IsComparison(o) && !IsArithmetic(o)) {
@@ -155,6 +155,6 @@ void FoldBinary(Expression& result, const Expression& op, const Expression& l, c
       return;
     }
   }
-  FoldByHandler(result, PrimitiveOperatorHandler(o, BasicVarType(result.type), lf, rf), 2, values, c);
+  FoldByHandler(result, PrimitiveOperatorHandler(OperatorCode(op.text), BasicVarType(result.type), lf, rf), 2, values, c);
 }
 } // namespace MV

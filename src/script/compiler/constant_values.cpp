@@ -78,8 +78,12 @@ Str AsciiText(char* buf, char* end) {
 ConstantRead ReadConstant(const Expression& e, Compiler& c) {
   if (!e.known()) return ConstantRead();
   const BStr& t = e.text;
-  if (TextEquals(t, "null") || TextEquals(t, "false")) return ConstantRead::Integer(0);
-  if (TextEquals(t, "true")) return ConstantRead::Integer(1);
+  // Only the words start with these letters; a number's text never does.
+  Char first = t.length() ? t[0] : Char(0);
+  if (first == u'n' || first == u'f' || first == u't') {
+    if (TextEquals(t, "null") || TextEquals(t, "false")) return ConstantRead::Integer(0);
+    if (TextEquals(t, "true")) return ConstantRead::Integer(1);
+  }
   const QualifiedType& type = e.type;
   if (type.isPtr()) return ConstantRead::Integer(TextULongOf(t));
   if (type.hasPtr() || type.dims.elms() || !type.base) return ConstantRead();

@@ -6,16 +6,9 @@
 #include "script/compiler/compile_common.h"
 #include "script/compiler/compile_report.h"
 #include "script/compiler/expression_compile.h"
-#include "script/compiler/operator_text.h"
 
 namespace MV {
 namespace {
-Bool IsAssignmentText(const BStr& op) {
-  for (CChar8* t : {"=", "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "|=", "^="})
-    if (IsAsciiText(op, t)) return true;
-  return false;
-}
-
 Bool IsCastKeyword(const BStr& t) {
   return t == "sizeof" || t == "typeid" || t == "static_cast" || t == "const_cast" || t == "reinterpret_cast" ||
          t == "dynamic_cast";
@@ -23,12 +16,12 @@ Bool IsCastKeyword(const BStr& t) {
 
 Int CompileOperator(Expression& r, Compiler& c) {
   Expression& f = r.func[0];
-  if (f.text == "[]") return CompileIndex(r, c);
-  if (f.text == "()") return CompileClassCall(r, c);
+  if (f.opCode == OPC_INDEX) return CompileIndex(r, c);
+  if (f.opCode == OPC_CALL) return CompileClassCall(r, c);
   switch (f.params.elms()) {
     case 1: return CompileUnary(r, c);
     case 2: {
-      if (!IsAssignmentText(f.text)) return CompileBinary(r, c);
+      if (!IsAssignmentCode(f.opCode)) return CompileBinary(r, c);
       const QualifiedType& a = f.params[0].type;
       const QualifiedType& b = f.params[1].type;
       if (a.isBasicOrPtr() && (b.isBasicOrPtr() || b.isArray())) return CompileAssignment(r, c);

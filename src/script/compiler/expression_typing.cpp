@@ -61,9 +61,9 @@ namespace {
 void OperatorNode(Expression& e) {
   e.type.clear(true);
   e.op = true;
-  e.member_op = e.text == u"." || e.text == u"->" || e.text == u"::";
   e.instance = false;
   e.setPriority();
+  e.member_op = e.opCode == OPC_DOT || e.opCode == OPC_ARROW || e.opCode == OPC_SCOPE;
 }
 } // namespace
 

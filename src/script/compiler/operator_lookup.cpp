@@ -3,28 +3,26 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "edit/code/expression.h"
 #include "edit/code/var_type.h"
 #include "script/compiler/expression_typing.h"
-#include "script/compiler/operator_text.h"
 #include "script/script_table.h"
 #include "script/signature.h"
 
 namespace MV {
 namespace {
-CChar8* const OPERATORS[] = {"=",  "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "|=", "^=", "*",
-                             "/",  "%",  "+",  "-",  "<<", ">>", "&",   "|",   "^",  "<",  ">",  "<=",
-                             ">=", "==", "!=", "===", "!!=", "&&", "||", "^^", "!",  "~",  "++", "--"};
-
-Int OperatorIndex(const BStr& op) {
-  for (Int i = 0; i < Int(sizeof(OPERATORS) / sizeof(*OPERATORS)); i++)
-    if (IsAsciiText(op, OPERATORS[i])) return i;
-  return -1;
-}
+// The texts of the primitive operators by their codes.
+CChar* const OPERATORS[OPC_PRIMITIVE_END] = {
+    u"",   u"=",  u"*=", u"/=", u"%=", u"+=",  u"-=",  u"<<=", u">>=", u"&=", u"|=", u"^=", u"*",
+    u"/",  u"%",  u"+",  u"-",  u"<<", u">>",  u"&",   u"|",   u"^",   u"<",  u">",  u"<=", u">=",
+    u"==", u"!=", u"===", u"!!=", u"&&", u"||", u"^^", u"!",  u"~",   u"++", u"--"};
 } // namespace
 
-InstructionHandler PrimitiveOperatorHandler(const BStr& op, Int result, Int left, Int right) {
-  Int index = OperatorIndex(op);
-  if (index < 0 || UInt(result) >= VAR_NUM || UInt(left) >= VAR_NUM || UInt(right) >= VAR_NUM) return null;
+InstructionHandler PrimitiveOperatorHandler(Byte code, Int result, Int left, Int right) {
+  if (code == OPC_NONE || code >= OPC_PRIMITIVE_END || UInt(result) >= VAR_NUM || UInt(left) >= VAR_NUM ||
+      UInt(right) >= VAR_NUM)
+    return null;
+  UInt index = code;
   static std::mutex                                    lock;
   static std::unordered_map<UInt, InstructionHandler> known;
   UInt key = UInt(index) << 24 | UInt(result) << 16 | UInt(left) << 8 | UInt(right);
@@ -45,7 +43,7 @@ InstructionHandler PrimitiveOperatorHandler(const BStr& op, Int result, Int left
       return it->second;
     }
   }
-  Str                text = op.asStr();
+  Str                text = OPERATORS[code];
   InstructionHandler h = right == VAR_NONE
                              ? FindScriptFunc(OperatorSignature(text, BasicType(result), BasicType(left)))
                              : FindScriptFunc(OperatorSignature(text, BasicType(result), BasicType(left), BasicType(right)));

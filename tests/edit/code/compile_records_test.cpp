@@ -180,21 +180,31 @@ TEST_F(CompileRecordsTest, OperatorPrecedence) {
     const char16_t* text;
     Byte            priority;
     bool            left_to_right;
+    Byte            code;
   };
   const Row rows[] = {
-      {u".", 19, true},    {u"->", 19, true},  {u"::", 19, true},  {u"(", 18, true},   {u")", 18, true},
-      {u"[", 18, true},    {u"]", 18, true},   {u"<T", 18, true},  {u"T>", 18, true},  {u"++", 18, true},
-      {u"--", 18, true},   {u"~", 17, false},  {u"!", 17, false},  {u".*", 16, true},  {u"->*", 16, true},
-      {u"*", 15, true},    {u"/", 15, true},   {u"%", 15, true},   {u"+", 14, true},   {u"-", 14, true},
-      {u"<<", 13, true},   {u">>", 13, true},  {u"<", 12, true},   {u">", 12, true},   {u"<=", 12, true},
-      {u">=", 12, true},   {u"==", 11, true},  {u"!=", 11, true},  {u"===", 11, true}, {u"!!=", 11, true},
-      {u"&", 10, true},    {u"^", 9, true},    {u"|", 8, true},    {u"&&", 7, true},   {u"^^", 6, true},
-      {u"||", 5, true},    {u"?", 4, false},   {u":", 4, false},   {u"=", 3, false},   {u"*=", 3, false},
-      {u"/=", 3, false},   {u"%=", 3, false},  {u"+=", 3, false},  {u"-=", 3, false},  {u"<<=", 3, false},
-      {u">>=", 3, false},  {u"&=", 3, false},  {u"|=", 3, false},  {u"^=", 3, false},  {u",", 2, true},
-      {u"#", 1, true},     {u"{", 1, true},    {u"", 1, true},     {u"<<<", 1, true},  {u"->**", 1, true},
-      {u"\u00AB", 1, true}, {u"=\u0100", 1, true},
+      {u".", 19, true, OPC_DOT},           {u"->", 19, true, OPC_ARROW},        {u"::", 19, true, OPC_SCOPE},
+      {u"(", 18, true, OPC_NONE},          {u")", 18, true, OPC_NONE},          {u"[", 18, true, OPC_NONE},
+      {u"]", 18, true, OPC_NONE},          {u"<T", 18, true, OPC_NONE},         {u"T>", 18, true, OPC_NONE},
+      {u"++", 18, true, OPC_INC},          {u"--", 18, true, OPC_DEC},          {u"~", 17, false, OPC_COMPLEMENT},
+      {u"!", 17, false, OPC_NOT},          {u".*", 16, true, OPC_NONE},         {u"->*", 16, true, OPC_NONE},
+      {u"*", 15, true, OPC_MUL},           {u"/", 15, true, OPC_DIV},           {u"%", 15, true, OPC_MOD},
+      {u"+", 14, true, OPC_ADD},           {u"-", 14, true, OPC_SUB},           {u"<<", 13, true, OPC_SHL},
+      {u">>", 13, true, OPC_SHR},          {u"<", 12, true, OPC_LESS},          {u">", 12, true, OPC_GREATER},
+      {u"<=", 12, true, OPC_LESS_EQUAL},   {u">=", 12, true, OPC_GREATER_EQUAL}, {u"==", 11, true, OPC_EQUAL},
+      {u"!=", 11, true, OPC_NOT_EQUAL},    {u"===", 11, true, OPC_SAME},        {u"!!=", 11, true, OPC_NOT_SAME},
+      {u"&", 10, true, OPC_AND},           {u"^", 9, true, OPC_XOR},            {u"|", 8, true, OPC_OR},
+      {u"&&", 7, true, OPC_AND_AND},       {u"^^", 6, true, OPC_XOR_XOR},       {u"||", 5, true, OPC_OR_OR},
+      {u"?", 4, false, OPC_QUESTION},      {u":", 4, false, OPC_NONE},          {u"=", 3, false, OPC_ASSIGN},
+      {u"*=", 3, false, OPC_MUL_ASSIGN},   {u"/=", 3, false, OPC_DIV_ASSIGN},   {u"%=", 3, false, OPC_MOD_ASSIGN},
+      {u"+=", 3, false, OPC_ADD_ASSIGN},   {u"-=", 3, false, OPC_SUB_ASSIGN},   {u"<<=", 3, false, OPC_SHL_ASSIGN},
+      {u">>=", 3, false, OPC_SHR_ASSIGN},  {u"&=", 3, false, OPC_AND_ASSIGN},   {u"|=", 3, false, OPC_OR_ASSIGN},
+      {u"^=", 3, false, OPC_XOR_ASSIGN},   {u",", 2, true, OPC_COMMA},          {u"[]", 1, true, OPC_INDEX},
+      {u"()", 1, true, OPC_CALL},          {u"#", 1, true, OPC_NONE},           {u"{", 1, true, OPC_NONE},
+      {u"", 1, true, OPC_NONE},            {u"<<<", 1, true, OPC_NONE},         {u"->**", 1, true, OPC_NONE},
+      {u"\u00AB", 1, true, OPC_NONE},      {u"=\u0100", 1, true, OPC_NONE},     {u"==\u0100", 1, true, OPC_NONE},
   };
+  Int seen[256] = {};
   for (const Row& r : rows) {
     Expression e;
     e.text.setBorrowed(r.text);
@@ -202,11 +212,28 @@ TEST_F(CompileRecordsTest, OperatorPrecedence) {
     e.setPriority();
     EXPECT_EQ(e.priority, r.priority) << Txt(Str(r.text));
     EXPECT_EQ(e.left_to_right, r.left_to_right) << Txt(Str(r.text));
+    EXPECT_EQ(Int(e.opCode), Int(r.code)) << Txt(Str(r.text));
+    EXPECT_EQ(Int(OperatorCode(e.text)), Int(r.code)) << Txt(Str(r.text));
+    if (r.code != OPC_NONE) {
+      EXPECT_EQ(seen[r.code]++, 0) << "two texts share a code: " << Txt(Str(r.text));
+    }
+    // The groups typing tells apart by the code.
+    EXPECT_EQ(IsAssignmentCode(e.opCode), r.priority == 3) << Txt(Str(r.text));
+    EXPECT_EQ(IsArithmeticCode(e.opCode), r.priority >= 8 && r.priority <= 15 && r.priority != 11 &&
+                                              r.priority != 12 && e.opCode != OPC_NONE)
+        << Txt(Str(r.text));
+    EXPECT_EQ(IsComparisonCode(e.opCode), r.priority == 11 || r.priority == 12) << Txt(Str(r.text));
+    EXPECT_EQ(IsLogicalCode(e.opCode), r.priority >= 5 && r.priority <= 7) << Txt(Str(r.text));
+    Expression copy;
+    copy.copyValue(e);
+    EXPECT_EQ(Int(copy.opCode), Int(r.code)) << Txt(Str(r.text));
     e.op = false;
     e.setPriority();
     EXPECT_EQ(e.priority, 0);
     EXPECT_TRUE(e.left_to_right);
+    EXPECT_EQ(Int(e.opCode), Int(OPC_NONE));
   }
+  for (Int code = OPC_ASSIGN; code < OPC_PRIMITIVE_END; code++) EXPECT_EQ(seen[code], 1) << code;
 }
 
 TEST_F(CompileRecordsTest, FreshRecordsAndSwappedNodes) {

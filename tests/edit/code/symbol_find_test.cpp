@@ -107,3 +107,32 @@ TEST_F(SymbolFindTest, KeysCompareAsTheCacheComparesThem) {
     EXPECT_EQ(FindChild(n.name, &ns)(), n.found);
   }
 }
+
+// Keys of every short length and a long one, '/' for the separator, a
+// space and a name joined at each length, and a change at every place:
+// the index hashes and compares the whole key, whatever its length or split.
+TEST_F(SymbolFindTest, KeysOfEveryLengthAndSplitCompareWhole) {
+  for (size_t length : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 300}) {
+    std::string space = "s" + std::string(length - 1, 'x'), member = "m" + std::string(length % 6, 'y');
+    SCOPED_TRACE(std::to_string(length));
+    Symbol&     ns = m().ns(space);
+    Symbol&     item = m().var(space + "." + member, "int");
+    std::string key = space + "\\" + member;
+    SymbolPtr   p;
+    EXPECT_EQ(p.find(P(key))(), &item);
+    std::string slashed = space + "/" + member;
+    EXPECT_EQ(p.find(P(slashed))(), &item);
+    EXPECT_EQ(p.find(P(key + "/"))(), &item);
+    EXPECT_EQ(p.find(P(key + "z"))(), nullptr);
+    EXPECT_EQ(p.find(P(key.substr(0, key.size() - 1)))(), member.size() > 1 ? nullptr : &ns);
+    for (size_t i = 0; i < key.size(); i++) {
+      if (key[i] == '\\') continue;
+      std::string changed = key;
+      changed[i] = 'Q';
+      EXPECT_EQ(p.find(P(changed))(), nullptr) << i;
+    }
+    EXPECT_EQ(FindChild(P(member), &ns)(), &item);
+    EXPECT_EQ(FindChild(P(member + "z"), &ns)(), nullptr);
+    EXPECT_EQ(FindChild(P(member.substr(0, member.size() - 1) + "Q"), &ns)(), nullptr);
+  }
+}

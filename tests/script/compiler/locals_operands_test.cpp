@@ -73,6 +73,44 @@ TEST_F(LocalsOperandsTest, LocalsTakeAlignedSlotsOnFirstUseOnly) {
   EXPECT_EQ(c().stack_size, 32);
 }
 
+TEST_F(LocalsOperandsTest, LocalsOfEveryShapeTakeTheirTypesSizeAndAlignment) {
+  // Each after a byte, so that its alignment shows in its offset; the
+  // alias keywords name their targets ("ptr": a pointer to void).
+  struct Row {
+    const char* key;
+    Int         ptrs;
+    Int         dim; // 0: none
+    Bool        ref;
+    Int         offset;
+    Int         end; // the stack size after it
+  };
+  const Row rows[] = {
+      {"int", 0, 0, false, 4, 8},    {"ptr", 0, 0, false, 16, 24},   {"byte", 0, 0, true, 32, 40},
+      {"byte", 1, 0, false, 48, 56}, {"short", 0, 3, false, 58, 64}, {"double", 0, 0, false, 72, 80},
+      {"cchar", 0, 0, false, 82, 84}, {"int", 0, 0, false, 88, 92},  {"flt", 0, 2, true, 96, 104},
+  };
+  Token& at = token("x");
+  c().stack_size = 0;
+  for (const Row& r : rows) {
+    Int pad = AddLocal(c(), BasicType(VAR_BYTE), true, &at);
+    MapLocal(c(), LocalMem(pad), true);
+    QualifiedType t;
+    t.base.require(P(r.key));
+    t.ptrs = I8(r.ptrs);
+    if (r.dim) {
+      t.dims.setNum(1);
+      t.dims[0] = r.dim;
+    }
+    if (r.ref) t.flags |= QTF_REFERENCE;
+    Int i = AddLocal(c(), t, true, &at);
+    MapLocal(c(), LocalMem(i), true);
+    EXPECT_EQ(c().locals[i].offset, r.offset) << r.key;
+    EXPECT_EQ(c().stack_size, r.end) << r.key;
+  }
+  EXPECT_EQ(c().destroy.elms(), 0);
+  EXPECT_EQ(msgs.elms(), 0);
+}
+
 TEST_F(LocalsOperandsTest, StaticLocalsAndDestructorsAndMappingErrors) {
   Symbol& cls = m().cls("Guarded");
   m().func("Guarded.~Guarded", SYMF_DTOR, SYMF_DTOR);
