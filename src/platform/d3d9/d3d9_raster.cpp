@@ -142,6 +142,16 @@ struct Sampler {
   }
   [[gnu::always_inline]] void fetch(const uint8_t* px, float out[4]) const {
     switch (fetchKind) {
+      case Fetch::Argb8: return fetchAs<Fetch::Argb8>(px, out);
+      case Fetch::Xrgb8: return fetchAs<Fetch::Xrgb8>(px, out);
+      case Fetch::Abgr8: return fetchAs<Fetch::Abgr8>(px, out);
+      case Fetch::L8: return fetchAs<Fetch::L8>(px, out);
+      case Fetch::Half4: return fetchAs<Fetch::Half4>(px, out);
+      case Fetch::Other: return fetchAs<Fetch::Other>(px, out);
+    }
+  }
+  template <Fetch K> [[gnu::always_inline]] void fetchAs(const uint8_t* px, float out[4]) const {
+    switch (K) {
       case Fetch::Argb8: Argb(px, out); return;
       case Fetch::Xrgb8: {
         const float* u = Unit8();
@@ -203,16 +213,32 @@ struct Sampler {
       // All four inside, where every addressing mode reads them as they are:
       // the full-screen scene passes sample so at every pixel.
       const uint8_t* r0 = bits + size_t(iy) * pitch + size_t(ix) * bytes;
-      fetch(r0, a);
-      fetch(r0 + bytes, b);
-      fetch(r0 + pitch, c);
-      fetch(r0 + pitch + bytes, d);
-    } else {
-      texel(ix, iy, a);
-      texel(ix + 1, iy, b);
-      texel(ix, iy + 1, c);
-      texel(ix + 1, iy + 1, d);
+      switch (fetchKind) {
+        case Fetch::Argb8: return inside<Fetch::Argb8>(r0, ax, ay, out);
+        case Fetch::Xrgb8: return inside<Fetch::Xrgb8>(r0, ax, ay, out);
+        case Fetch::Abgr8: return inside<Fetch::Abgr8>(r0, ax, ay, out);
+        case Fetch::L8: return inside<Fetch::L8>(r0, ax, ay, out);
+        case Fetch::Half4: return inside<Fetch::Half4>(r0, ax, ay, out);
+        case Fetch::Other: return inside<Fetch::Other>(r0, ax, ay, out);
+      }
     }
+    texel(ix, iy, a);
+    texel(ix + 1, iy, b);
+    texel(ix, iy + 1, c);
+    texel(ix + 1, iy + 1, d);
+    for (int i = 0; i < 4; i++) {
+      float top = a[i] + (b[i] - a[i]) * ax, bottom = c[i] + (d[i] - c[i]) * ax;
+      out[i] = top + (bottom - top) * ay;
+    }
+  }
+  // The four texels from r0 on, all inside the plane, weighed by the
+  // fractions: one switch on the format for the four.
+  template <Fetch K> void inside(const uint8_t* r0, float ax, float ay, float out[4]) const {
+    float a[4], b[4], c[4], d[4];
+    fetchAs<K>(r0, a);
+    fetchAs<K>(r0 + bytes, b);
+    fetchAs<K>(r0 + pitch, c);
+    fetchAs<K>(r0 + pitch + bytes, d);
     for (int i = 0; i < 4; i++) {
       float top = a[i] + (b[i] - a[i]) * ax, bottom = c[i] + (d[i] - c[i]) * ax;
       out[i] = top + (bottom - top) * ay;
