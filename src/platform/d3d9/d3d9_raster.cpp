@@ -95,6 +95,8 @@ struct Sampler {
   // rest through Decode itself.
   enum class Fetch : uint8_t { Argb8, Xrgb8, Abgr8, L8, Half4, Other };
   Fetch        fetchKind = Fetch::Other;
+  const float* unit8 = nullptr;  // Unit8() and Halves(), looked up once per draw
+  const float* halves = nullptr;
   // The plane's facts, read once per draw rather than once per texel.
   const uint8_t* bits = nullptr;
   size_t         pitch = 0, bytes = 0;
@@ -124,11 +126,19 @@ struct Sampler {
       }
     }
   }
-  static void Argb(const uint8_t* px, float out[4]) {
-    out[0] = px[2] * (1 / 255.0f);
-    out[1] = px[1] * (1 / 255.0f);
-    out[2] = px[0] * (1 / 255.0f);
-    out[3] = px[3] * (1 / 255.0f);
+  // A texel's bytes read at once, before any float is stored (a byte may
+  // alias the floats, which would make the compiler read it again).
+  static uint32_t Bytes4(const uint8_t* px) {
+    uint32_t v;
+    std::memcpy(&v, px, 4);
+    return v;
+  }
+  [[gnu::always_inline]] static void Argb(const uint8_t* px, float out[4]) {
+    const uint8_t b = px[0], g = px[1], r = px[2], a = px[3];
+    out[0] = r * (1 / 255.0f);
+    out[1] = g * (1 / 255.0f);
+    out[2] = b * (1 / 255.0f);
+    out[3] = a * (1 / 255.0f);
   }
   static Fetch FetchOf(D3DFORMAT f) {
     switch (f) {
@@ -154,19 +164,21 @@ struct Sampler {
     switch (K) {
       case Fetch::Argb8: Argb(px, out); return;
       case Fetch::Xrgb8: {
-        const float* u = Unit8();
-        out[0] = u[px[2]], out[1] = u[px[1]], out[2] = u[px[0]], out[3] = 1;
+        const uint32_t v = Bytes4(px);
+        out[0] = unit8[(v >> 16) & 255], out[1] = unit8[(v >> 8) & 255], out[2] = unit8[v & 255], out[3] = 1;
         return;
       }
       case Fetch::Abgr8: {
-        const float* u = Unit8();
-        out[0] = u[px[0]], out[1] = u[px[1]], out[2] = u[px[2]], out[3] = u[px[3]];
+        const uint32_t v = Bytes4(px);
+        out[0] = unit8[v & 255], out[1] = unit8[(v >> 8) & 255], out[2] = unit8[(v >> 16) & 255],
+        out[3] = unit8[v >> 24];
         return;
       }
-      case Fetch::L8: out[0] = out[1] = out[2] = Unit8()[px[0]], out[3] = 1; return;
+      case Fetch::L8: out[0] = out[1] = out[2] = unit8[px[0]], out[3] = 1; return;
       case Fetch::Half4: {
-        const float* h = Halves();
-        for (int c = 0; c < 4; c++) out[c] = h[px[2 * c] | (px[2 * c + 1] << 8)];
+        uint64_t v;
+        std::memcpy(&v, px, 8);
+        for (int c = 0; c < 4; c++) out[c] = halves[(v >> (16 * c)) & 0xFFFF];
         return;
       }
       case Fetch::Other:
@@ -296,6 +308,8 @@ Sampler MakeSampler(const RasterDraw& d, DWORD stage) {
   s.border[2] = float(b & 255) / 255;
   s.border[3] = float(b >> 24) / 255;
   s.fetchKind = s.p->format->block ? Sampler::Fetch::Other : Sampler::FetchOf(s.p->format->format);
+  if (s.fetchKind == Sampler::Fetch::Half4) s.halves = Halves();
+  else s.unit8 = Unit8();
   s.bits = s.p->bits;
   s.pitch = size_t(s.p->layout.pitch);
   s.bytes = size_t(s.p->format->bytes);
@@ -478,10 +492,15 @@ struct Shading {
     }
   }
 
+  static void Copy4(const float* from, float out[4]) {
+    for (int i = 0; i < 4; i++) out[i] = from[i];
+  }
   void run(const float* a, float out[4]) const {
     switch (prog) {
-      case Prog::Flat: std::memcpy(out, c0, 16); return;
-      case Prog::Col: std::memcpy(out, a, 16); return;
+      // Four copies rather than memcpy, which the sanitized build makes a
+      // call per pixel.
+      case Prog::Flat: Copy4(c0, out); return;
+      case Prog::Col: Copy4(a, out); return;
       case Prog::Draw:
       case Prog::Tex: t0.sample(a[4], a[5], out); return;
       case Prog::TexC:
@@ -535,7 +554,7 @@ struct Shading {
           t0.sample(a[4], a[5], out);
           for (int i = 0; i < 4; i++) out[i] *= c8[i];
         } else {
-          std::memcpy(out, c8, 16);
+          Copy4(c8, out);
         }
         return;
       case Prog::ColLight: {
@@ -615,20 +634,21 @@ struct Output {
   }
   void write(int x, int y, const float in[4]) const {
     uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
+    // The bytes are formed before any is stored: a byte store may alias the
+    // floats read, which would make the compiler read them again after each.
     if (mode == Mode::Plain) {
-      px[2] = uint8_t(Sat(in[0]) * 255 + 0.5f);
-      px[1] = uint8_t(Sat(in[1]) * 255 + 0.5f);
-      px[0] = uint8_t(Sat(in[2]) * 255 + 0.5f);
-      px[3] = uint8_t(Sat(in[3]) * 255 + 0.5f);
+      const uint8_t r = uint8_t(Sat(in[0]) * 255 + 0.5f), g = uint8_t(Sat(in[1]) * 255 + 0.5f),
+                    b = uint8_t(Sat(in[2]) * 255 + 0.5f), a = uint8_t(Sat(in[3]) * 255 + 0.5f);
+      px[0] = b, px[1] = g, px[2] = r, px[3] = a;
       return;
     }
     if (mode == Mode::Over) {
-      const float a = Sat(in[3]), ia = 1 - a;
-      const float d[4] = {px[2] * (1 / 255.0f), px[1] * (1 / 255.0f), px[0] * (1 / 255.0f), px[3] * (1 / 255.0f)};
-      px[2] = uint8_t(Sat(Sat(in[0]) * a + d[0] * ia) * 255 + 0.5f);
-      px[1] = uint8_t(Sat(Sat(in[1]) * a + d[1] * ia) * 255 + 0.5f);
-      px[0] = uint8_t(Sat(Sat(in[2]) * a + d[2] * ia) * 255 + 0.5f);
-      px[3] = uint8_t(Sat(a * a + d[3] * ia) * 255 + 0.5f);
+      const float   a = Sat(in[3]), ia = 1 - a;
+      const uint8_t r = uint8_t(Sat(Sat(in[0]) * a + px[2] * (1 / 255.0f) * ia) * 255 + 0.5f),
+                    g = uint8_t(Sat(Sat(in[1]) * a + px[1] * (1 / 255.0f) * ia) * 255 + 0.5f),
+                    b = uint8_t(Sat(Sat(in[2]) * a + px[0] * (1 / 255.0f) * ia) * 255 + 0.5f),
+                    al = uint8_t(Sat(a * a + px[3] * (1 / 255.0f) * ia) * 255 + 0.5f);
+      px[0] = b, px[1] = g, px[2] = r, px[3] = al;
       return;
     }
     float    s[4], d[4] = {0, 0, 0, 0}, o[4];
