@@ -108,7 +108,32 @@ void FillPlane(Plane& p, const RECT& r, D3DCOLOR color) {
     std::memcpy(p.bits + size_t(y) * p.layout.pitch + size_t(r.left) * bytes, first, row);
 }
 
+namespace {
+// A copy of one size between the 32-bit RGB formats, byte for byte: what
+// the path through float RGBA gives them (an 8-bit channel comes back as it
+// was; an X byte reads as opaque and is written as 255). The back buffer is
+// copied so every frame.
+bool CopyRgb32(const Plane& source, const RECT& sr, Plane& dest, const RECT& dr) {
+  const D3DFORMAT sf = source.format->format, df = dest.format->format;
+  auto rgb32 = [](D3DFORMAT f) { return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8; };
+  // Within one plane the general path reads the whole source first.
+  if (&source == &dest || !rgb32(sf) || !rgb32(df) || sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top)
+    return false;
+  const bool   opaque = sf == D3DFMT_X8R8G8B8 || df == D3DFMT_X8R8G8B8;
+  const size_t w = size_t(sr.right - sr.left);
+  for (LONG y = 0; y < sr.bottom - sr.top; y++) {
+    const uint8_t* s = source.bits + size_t(sr.top + y) * source.layout.pitch + size_t(sr.left) * 4;
+    uint8_t*       d = dest.bits + size_t(dr.top + y) * dest.layout.pitch + size_t(dr.left) * 4;
+    std::memcpy(d, s, w * 4);
+    if (opaque)
+      for (size_t x = 0; x < w; x++) d[x * 4 + 3] = 255;
+  }
+  return true;
+}
+} // namespace
+
 void CopyPlane(const Plane& source, const RECT& sr, Plane& dest, const RECT& dr, DWORD filter, bool outside_black) {
+  if (CopyRgb32(source, sr, dest, dr)) return;
   const int sw = sr.right - sr.left, sh = sr.bottom - sr.top, dw = dr.right - dr.left, dh = dr.bottom - dr.top;
   std::vector<float> src = Read(source, sr), out(size_t(dw) * size_t(dh) * 4, 0.0f);
   auto at = [&](int x, int y) { return &src[(size_t(y) * sw + x) * 4]; };

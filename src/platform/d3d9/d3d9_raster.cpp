@@ -50,15 +50,53 @@ const char* RefProgram::Tag(int i) { return i >= 0 && i < int(std::size(PROG_ROW
 namespace Platform::D3D9::Internal {
 namespace {
 // --- sampling --------------------------------------------------------------------------------------------
-inline float Sat(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+// NaN saturates to 0: a NaN (a float texel, a division by a zero weight)
+// would otherwise reach the conversion to a byte, which is undefined.
+inline float Sat(float v) { return !(v > 0) ? 0 : v > 1 ? 1 : v; }
 // Coordinates limited to where whole-number conversions stay defined (NaN: 0).
 inline float Safe(float v) { return v > 1e7f ? 1e7f : v < -1e7f ? -1e7f : v == v ? v : 0; }
+// std::floor of a coordinate Safe has limited, without a call into libm
+// (whose floorf is a call on the baseline instruction set); -0 stays -0.
+inline float Floor(float v) {
+  const float t = float(int(v));
+  return t > v ? t - 1 : t == 0 ? v * 0 : t;
+}
+
+// Decode's conversions as tables, to the bit: an 8-bit channel (v / 255) and
+// a half float. The scene passes read several texels of these formats per
+// pixel, where a call to Decode and its switch cost more than the texel.
+const float* Unit8() {
+  struct Table {
+    float v[256];
+    Table() {
+      for (int i = 0; i < 256; i++) v[i] = float(uint32_t(i)) / float(255u);
+    }
+  };
+  static const Table t;
+  return t.v;
+}
+const float* Halves() {
+  struct Table {
+    float v[65536];
+    Table() {
+      for (uint32_t i = 0; i < 65536; i++) v[i] = HalfToFloat(uint16_t(i));
+    }
+  };
+  static const Table t;
+  return t.v;
+}
 
 struct Sampler {
   const Plane* p = nullptr;
   DWORD        filter = D3DTEXF_POINT, au = D3DTADDRESS_WRAP, av = D3DTADDRESS_WRAP;
   float        border[4] = {0, 0, 0, 0};
-  bool         argb8 = false;
+  // How a texel's bytes become RGBA: A8R8G8B8 as the scene has always read
+  // it (times 1 / 255), the other common formats as Decode reads them, the
+  // rest through Decode itself.
+  enum class Fetch : uint8_t { Argb8, Xrgb8, Abgr8, L8, Half4, Other };
+  Fetch        fetchKind = Fetch::Other;
+  const float* unit8 = nullptr;  // Unit8() and Halves(), looked up once per draw
+  const float* halves = nullptr;
   // The plane's facts, read once per draw rather than once per texel.
   const uint8_t* bits = nullptr;
   size_t         pitch = 0, bytes = 0;
@@ -88,11 +126,65 @@ struct Sampler {
       }
     }
   }
-  static void Argb(const uint8_t* px, float out[4]) {
-    out[0] = px[2] * (1 / 255.0f);
-    out[1] = px[1] * (1 / 255.0f);
-    out[2] = px[0] * (1 / 255.0f);
-    out[3] = px[3] * (1 / 255.0f);
+  // A texel's bytes read at once, before any float is stored (a byte may
+  // alias the floats, which would make the compiler read it again).
+  static uint32_t Bytes4(const uint8_t* px) {
+    uint32_t v;
+    std::memcpy(&v, px, 4);
+    return v;
+  }
+  [[gnu::always_inline]] static void Argb(const uint8_t* px, float out[4]) {
+    const uint8_t b = px[0], g = px[1], r = px[2], a = px[3];
+    out[0] = r * (1 / 255.0f);
+    out[1] = g * (1 / 255.0f);
+    out[2] = b * (1 / 255.0f);
+    out[3] = a * (1 / 255.0f);
+  }
+  static Fetch FetchOf(D3DFORMAT f) {
+    switch (f) {
+      case D3DFMT_A8R8G8B8: return Fetch::Argb8;
+      case D3DFMT_X8R8G8B8: return Fetch::Xrgb8;
+      case D3DFMT_A8B8G8R8: return Fetch::Abgr8;
+      case D3DFMT_L8: return Fetch::L8;
+      case D3DFMT_A16B16G16R16F: return Fetch::Half4;
+      default: return Fetch::Other;
+    }
+  }
+  [[gnu::always_inline]] void fetch(const uint8_t* px, float out[4]) const {
+    switch (fetchKind) {
+      case Fetch::Argb8: return fetchAs<Fetch::Argb8>(px, out);
+      case Fetch::Xrgb8: return fetchAs<Fetch::Xrgb8>(px, out);
+      case Fetch::Abgr8: return fetchAs<Fetch::Abgr8>(px, out);
+      case Fetch::L8: return fetchAs<Fetch::L8>(px, out);
+      case Fetch::Half4: return fetchAs<Fetch::Half4>(px, out);
+      case Fetch::Other: return fetchAs<Fetch::Other>(px, out);
+    }
+  }
+  template <Fetch K> [[gnu::always_inline]] void fetchAs(const uint8_t* px, float out[4]) const {
+    switch (K) {
+      case Fetch::Argb8: Argb(px, out); return;
+      case Fetch::Xrgb8: {
+        const uint32_t v = Bytes4(px);
+        out[0] = unit8[(v >> 16) & 255], out[1] = unit8[(v >> 8) & 255], out[2] = unit8[v & 255], out[3] = 1;
+        return;
+      }
+      case Fetch::Abgr8: {
+        const uint32_t v = Bytes4(px);
+        out[0] = unit8[v & 255], out[1] = unit8[(v >> 8) & 255], out[2] = unit8[(v >> 16) & 255],
+        out[3] = unit8[v >> 24];
+        return;
+      }
+      case Fetch::L8: out[0] = out[1] = out[2] = unit8[px[0]], out[3] = 1; return;
+      case Fetch::Half4: {
+        uint64_t v;
+        std::memcpy(&v, px, 8);
+        for (int c = 0; c < 4; c++) out[c] = halves[(v >> (16 * c)) & 0xFFFF];
+        return;
+      }
+      case Fetch::Other:
+        if (!Decode(format, px, out)) out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
   }
   void texel(int x, int y, float out[4]) const {
     x = Address(x, width, au);
@@ -112,12 +204,7 @@ struct Sampler {
       for (int c = 0; c < 4; c++) out[c] = px[c] * (1 / 255.0f);
       return;
     }
-    const uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
-    if (argb8) {
-      Argb(px, out);
-    } else if (!Decode(format, px, out)) {
-      out[0] = out[1] = out[2] = out[3] = 0;
-    }
+    fetch(bits + size_t(y) * pitch + size_t(x) * bytes, out);
   }
   void sample(float u, float v, float out[4]) const {
     if (!p) {
@@ -126,28 +213,44 @@ struct Sampler {
     }
     float x = Safe(u * float(width)), y = Safe(v * float(height));
     if (filter != D3DTEXF_LINEAR) {
-      texel(int(std::floor(x)), int(std::floor(y)), out);
+      texel(int(Floor(x)), int(Floor(y)), out);
       return;
     }
     x -= 0.5f;
     y -= 0.5f;
-    float fx = std::floor(x), fy = std::floor(y), ax = x - fx, ay = y - fy;
+    float fx = Floor(x), fy = Floor(y), ax = x - fx, ay = y - fy;
     int   ix = int(fx), iy = int(fy);
     float a[4], b[4], c[4], d[4];
-    if (argb8 && ix >= 0 && iy >= 0 && ix + 1 < width && iy + 1 < height) {
+    if (!block && ix >= 0 && iy >= 0 && ix + 1 < width && iy + 1 < height) {
       // All four inside, where every addressing mode reads them as they are:
       // the full-screen scene passes sample so at every pixel.
-      const uint8_t* r0 = bits + size_t(iy) * pitch + size_t(ix) * 4;
-      Argb(r0, a);
-      Argb(r0 + 4, b);
-      Argb(r0 + pitch, c);
-      Argb(r0 + pitch + 4, d);
-    } else {
-      texel(ix, iy, a);
-      texel(ix + 1, iy, b);
-      texel(ix, iy + 1, c);
-      texel(ix + 1, iy + 1, d);
+      const uint8_t* r0 = bits + size_t(iy) * pitch + size_t(ix) * bytes;
+      switch (fetchKind) {
+        case Fetch::Argb8: return inside<Fetch::Argb8>(r0, ax, ay, out);
+        case Fetch::Xrgb8: return inside<Fetch::Xrgb8>(r0, ax, ay, out);
+        case Fetch::Abgr8: return inside<Fetch::Abgr8>(r0, ax, ay, out);
+        case Fetch::L8: return inside<Fetch::L8>(r0, ax, ay, out);
+        case Fetch::Half4: return inside<Fetch::Half4>(r0, ax, ay, out);
+        case Fetch::Other: return inside<Fetch::Other>(r0, ax, ay, out);
+      }
     }
+    texel(ix, iy, a);
+    texel(ix + 1, iy, b);
+    texel(ix, iy + 1, c);
+    texel(ix + 1, iy + 1, d);
+    for (int i = 0; i < 4; i++) {
+      float top = a[i] + (b[i] - a[i]) * ax, bottom = c[i] + (d[i] - c[i]) * ax;
+      out[i] = top + (bottom - top) * ay;
+    }
+  }
+  // The four texels from r0 on, all inside the plane, weighed by the
+  // fractions: one switch on the format for the four.
+  template <Fetch K> void inside(const uint8_t* r0, float ax, float ay, float out[4]) const {
+    float a[4], b[4], c[4], d[4];
+    fetchAs<K>(r0, a);
+    fetchAs<K>(r0 + bytes, b);
+    fetchAs<K>(r0 + pitch, c);
+    fetchAs<K>(r0 + pitch + bytes, d);
     for (int i = 0; i < 4; i++) {
       float top = a[i] + (b[i] - a[i]) * ax, bottom = c[i] + (d[i] - c[i]) * ax;
       out[i] = top + (bottom - top) * ay;
@@ -204,7 +307,9 @@ Sampler MakeSampler(const RasterDraw& d, DWORD stage) {
   s.border[1] = float((b >> 8) & 255) / 255;
   s.border[2] = float(b & 255) / 255;
   s.border[3] = float(b >> 24) / 255;
-  s.argb8 = s.p->format->format == D3DFMT_A8R8G8B8;
+  s.fetchKind = s.p->format->block ? Sampler::Fetch::Other : Sampler::FetchOf(s.p->format->format);
+  if (s.fetchKind == Sampler::Fetch::Half4) s.halves = Halves();
+  else s.unit8 = Unit8();
   s.bits = s.p->bits;
   s.pitch = size_t(s.p->layout.pitch);
   s.bytes = size_t(s.p->format->bytes);
@@ -387,10 +492,15 @@ struct Shading {
     }
   }
 
+  static void Copy4(const float* from, float out[4]) {
+    for (int i = 0; i < 4; i++) out[i] = from[i];
+  }
   void run(const float* a, float out[4]) const {
     switch (prog) {
-      case Prog::Flat: std::memcpy(out, c0, 16); return;
-      case Prog::Col: std::memcpy(out, a, 16); return;
+      // Four copies rather than memcpy, which the sanitized build makes a
+      // call per pixel.
+      case Prog::Flat: Copy4(c0, out); return;
+      case Prog::Col: Copy4(a, out); return;
       case Prog::Draw:
       case Prog::Tex: t0.sample(a[4], a[5], out); return;
       case Prog::TexC:
@@ -444,7 +554,7 @@ struct Shading {
           t0.sample(a[4], a[5], out);
           for (int i = 0; i < 4; i++) out[i] *= c8[i];
         } else {
-          std::memcpy(out, c8, 16);
+          Copy4(c8, out);
         }
         return;
       case Prog::ColLight: {
@@ -474,6 +584,11 @@ struct Shading {
 struct Output {
   Plane* p = nullptr;
   bool   argb8 = false, blend = false, separate = false;
+  // The two ways most pixels are written, each done as the general path
+  // would do it, to the bit: a 32-bit target, all four channels, either no
+  // blending (Plain) or source alpha over the target (Over).
+  enum class Mode : uint8_t { General, Plain, Over };
+  Mode   mode = Mode::General;
   DWORD  src = D3DBLEND_ONE, dest = D3DBLEND_ZERO, op = D3DBLENDOP_ADD, srcA = D3DBLEND_ONE, destA = D3DBLEND_ZERO,
         opA = D3DBLENDOP_ADD, mask = 15;
   float  factor[4] = {1, 1, 1, 1};
@@ -510,8 +625,32 @@ struct Output {
       default: return s * fs + d * fd;
     }
   }
+  void choose() {
+    mode = Mode::General;
+    if (!argb8 || mask != 15) return;
+    if (!blend) mode = Mode::Plain;
+    else if (!separate && src == D3DBLEND_SRCALPHA && dest == D3DBLEND_INVSRCALPHA && op == D3DBLENDOP_ADD)
+      mode = Mode::Over;
+  }
   void write(int x, int y, const float in[4]) const {
     uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
+    // The bytes are formed before any is stored: a byte store may alias the
+    // floats read, which would make the compiler read them again after each.
+    if (mode == Mode::Plain) {
+      const uint8_t r = uint8_t(Sat(in[0]) * 255 + 0.5f), g = uint8_t(Sat(in[1]) * 255 + 0.5f),
+                    b = uint8_t(Sat(in[2]) * 255 + 0.5f), a = uint8_t(Sat(in[3]) * 255 + 0.5f);
+      px[0] = b, px[1] = g, px[2] = r, px[3] = a;
+      return;
+    }
+    if (mode == Mode::Over) {
+      const float   a = Sat(in[3]), ia = 1 - a;
+      const uint8_t r = uint8_t(Sat(Sat(in[0]) * a + px[2] * (1 / 255.0f) * ia) * 255 + 0.5f),
+                    g = uint8_t(Sat(Sat(in[1]) * a + px[1] * (1 / 255.0f) * ia) * 255 + 0.5f),
+                    b = uint8_t(Sat(Sat(in[2]) * a + px[0] * (1 / 255.0f) * ia) * 255 + 0.5f),
+                    al = uint8_t(Sat(a * a + px[3] * (1 / 255.0f) * ia) * 255 + 0.5f);
+      px[0] = b, px[1] = g, px[2] = r, px[3] = al;
+      return;
+    }
     float    s[4], d[4] = {0, 0, 0, 0}, o[4];
     for (int i = 0; i < 4; i++) s[i] = Sat(in[i]); // fixed-point targets hold 0..1
     if (argb8) {
@@ -802,6 +941,7 @@ void Rasterise(const RasterDraw& d) {
   o.factor[1] = float((f >> 8) & 255) / 255;
   o.factor[2] = float(f & 255) / 255;
   o.factor[3] = float(f >> 24) / 255;
+  o.choose();
   o.x0 = std::max<int>(0, int(d.viewport.X));
   o.y0 = std::max<int>(0, int(d.viewport.Y));
   o.x1 = std::min<int>(int(d.target->width), int(d.viewport.X + d.viewport.Width));
