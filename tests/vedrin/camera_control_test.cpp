@@ -63,6 +63,7 @@ class CameraTest : public MVTest::InputFixture {
     cc.viewCam = Camera();
     cc.facePoint.pos = FACE;
     cc.aimZoom = false;
+    cc.invertMouse = 0; // the settings' "not inverted": the reset keeps settings as they are
     GetInventory().reset();
     GetCutsceneDirector().cutTime = 1;
     GetCutsceneDirector().fadeCut = false;
@@ -133,12 +134,12 @@ TEST_F(CameraTest, TheWheelScalesTheDistanceTwiceAFrameWithinHalfToFourAndAHalf)
 }
 
 TEST_F(CameraTest, PitchIsClampedInTheFollowAndPeekViewsAndYawInThePeekView) {
-  EXPECT_EQ(cc.invertMouse, -1) << "a stored 0 reads as -1";
   for (int dy : {-100000, 100000}) {
     PW::Harness::DiMouseMove(0, dy);
     Run(2);
     EXPECT_FLOAT_EQ(cc.followCam.pitch, dy < 0 ? 1.0f : -1.5707964f) << dy;
   }
+  EXPECT_EQ(cc.invertMouse, -1) << "a stored 0 reads as -1";
   Marker("window", Vec(3, 2, 1));
   cc.setMarkerCamera(u"window", true);
   ASSERT_TRUE(cc.peekView);
