@@ -58,6 +58,7 @@ class CameraTest : public MVTest::InputFixture {
     player->keyDrop = &CANCEL;
     Ms.hide();
     cc.reset();
+    cc.shake = CameraShake(); // the reset leaves a shake running (the level-up view's lasts seconds)
     cc.followCam = Camera();
     cc.followCam.yaw = PI;
     cc.viewCam = Camera();
@@ -75,6 +76,7 @@ class CameraTest : public MVTest::InputFixture {
     g.cutsceneCams.objClear();
     g.players.objClear();
     cc.reset();
+    cc.shake = CameraShake();
     cc.aimZoom = false;
     Time.speed(1);
     Physics.del();
