@@ -63,6 +63,12 @@ class CreditsExtras : public MVTest::GuiFrame {
     Time.speed(1);
     ReleaseDeviceData();
     GuiFrame::TearDown();
+    // After the frame's queued calls have run (the back buttons' among
+    // them): a credits window left shown makes the gameplay frame ignore
+    // Escape.
+    m.creditsWindow.hide();
+    // A level started here asks the next gameplay frame to load its world.
+    m.reinitRequested = m.loadRequested = false;
   }
   static GameMenu& menu() { return GetGameMenu(); }
   void press(MV::Button& b) {
