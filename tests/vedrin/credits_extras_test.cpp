@@ -58,6 +58,7 @@ class CreditsExtras : public MVTest::GuiFrame {
     GameMenu& m = menu();
     m.creditsWindow.running = false;
     m.inGame = false;
+    m.open = false; // an open menu stops the game's frame and its lights' lightning
     GetExtraLevels().best1 = GetExtraLevels().best2 = 0;
     StateNext = savedNext;
     Time.speed(1);
