@@ -58,11 +58,13 @@ class CameraTest : public MVTest::InputFixture {
     player->keyDrop = &CANCEL;
     Ms.hide();
     cc.reset();
+    cc.shake = CameraShake(); // the reset leaves a shake running (the level-up view's lasts seconds)
     cc.followCam = Camera();
     cc.followCam.yaw = PI;
     cc.viewCam = Camera();
     cc.facePoint.pos = FACE;
     cc.aimZoom = false;
+    cc.invertMouse = 0; // the settings' "not inverted": the reset keeps settings as they are
     GetInventory().reset();
     GetCutsceneDirector().cutTime = 1;
     GetCutsceneDirector().fadeCut = false;
@@ -74,6 +76,7 @@ class CameraTest : public MVTest::InputFixture {
     g.cutsceneCams.objClear();
     g.players.objClear();
     cc.reset();
+    cc.shake = CameraShake();
     cc.aimZoom = false;
     Time.speed(1);
     Physics.del();
@@ -133,12 +136,12 @@ TEST_F(CameraTest, TheWheelScalesTheDistanceTwiceAFrameWithinHalfToFourAndAHalf)
 }
 
 TEST_F(CameraTest, PitchIsClampedInTheFollowAndPeekViewsAndYawInThePeekView) {
-  EXPECT_EQ(cc.invertMouse, -1) << "a stored 0 reads as -1";
   for (int dy : {-100000, 100000}) {
     PW::Harness::DiMouseMove(0, dy);
     Run(2);
     EXPECT_FLOAT_EQ(cc.followCam.pitch, dy < 0 ? 1.0f : -1.5707964f) << dy;
   }
+  EXPECT_EQ(cc.invertMouse, -1) << "a stored 0 reads as -1";
   Marker("window", Vec(3, 2, 1));
   cc.setMarkerCamera(u"window", true);
   ASSERT_TRUE(cc.peekView);

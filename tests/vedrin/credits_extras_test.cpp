@@ -58,11 +58,18 @@ class CreditsExtras : public MVTest::GuiFrame {
     GameMenu& m = menu();
     m.creditsWindow.running = false;
     m.inGame = false;
+    m.open = false; // an open menu stops the game's frame and its lights' lightning
     GetExtraLevels().best1 = GetExtraLevels().best2 = 0;
     StateNext = savedNext;
     Time.speed(1);
     ReleaseDeviceData();
     GuiFrame::TearDown();
+    // After the frame's queued calls have run (the back buttons' among
+    // them): a credits window left shown makes the gameplay frame ignore
+    // Escape.
+    m.creditsWindow.hide();
+    // A level started here asks the next gameplay frame to load its world.
+    m.reinitRequested = m.loadRequested = false;
   }
   static GameMenu& menu() { return GetGameMenu(); }
   void press(MV::Button& b) {

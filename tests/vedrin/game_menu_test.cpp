@@ -69,6 +69,7 @@ class MenuTest : public MVTest::GuiFrame {
   void TearDown() override {
     GetGameGlobals().saveFolder = savedFolder;
     StateNext = savedNext;
+    menu().open = false; // an open menu stops the game's frame and its lights' lightning
     ReleaseDeviceData(); // the menu's shade and the HUD's pictures, before the display goes
     GuiFrame::TearDown();
   }

@@ -26,6 +26,9 @@ class GameplayKeys : public MVTest::InputFixture {
     g.loading = false;
     player = &static_cast<Player&>(g.players.objNew());
     GetGameMenu().open = false;
+    // Shown credits make the frame ignore Escape; the menu's windows tests
+    // (the key bindings') can leave them shown.
+    GetGameMenu().creditsWindow.hide();
     GetJournal().hide();
     notebook.notebook = true;
   }

@@ -91,6 +91,7 @@ class Items : public MVTest::ObjPhysicsTest {
     ResourceLoader<PhysBody> = LoadItemBody;
     ResourceLoader<ClothMesh> = LoadItemCloth;
     GetInventory().reset();
+    GetInventory().noise = false; // an earlier break's flag: the reset keeps it
   }
   void TearDown() override {
     g.items.clear();

@@ -87,6 +87,9 @@ class ItemFrames : public MVTest::ChrTest {
     player->keyNotes = &NOTES;
     GetInventory().reset();
     GetCameraControl().reset();
+    // The reset keeps the view camera where an earlier test left it: under a
+    // cutscene camera it is the viewer the items' range is measured from.
+    GetCameraControl().viewCam = Camera();
     GetWorldTime().day = 1;
     GetWorldTime().dayNight = WorldTime::DAY;
     ResetEffects();

@@ -74,6 +74,7 @@ class Mary : public VedrinTest::ScriptWorld {
   CutsceneDirector&      director = GetCutsceneDirector();
   DayProgress&           dp = GetDayProgress();
   Maid01*                maid = nullptr;
+  WorldClock             clock; // the game's clock before the test
   UsableAnimated*        thermostat = nullptr;
   UsableAnimated*        oven = nullptr;
   DoorsObject*           fridge = nullptr;
@@ -82,6 +83,13 @@ class Mary : public VedrinTest::ScriptWorld {
 
   void SetUp() override {
     ScriptWorld::SetUp();
+    // The clock is built from the folder's stars (in a death test's own
+    // process too), and kept to be put back after the test.
+    std::filesystem::create_directories(files.path("data/gfx/sky"));
+    Image stars;
+    ASSERT_TRUE(stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
+    ASSERT_TRUE(stars.save(Str(files.path("data/gfx/sky/stars.gfx").c_str())));
+    clock = GetWorldTime().clock();
     ResourceLoader<Skeleton> = LoadSkeleton;
     ResourceLoader<Mesh> = LoadMesh;
     std::vector<VedrinTest::SubtitleRow> lines;
@@ -133,6 +141,13 @@ class Mary : public VedrinTest::ScriptWorld {
     g.statics.clear();
     g.players.objClear();
     Game::Waypoints.del();
+    // Her next day sets the clock to 1:30 with day and night undecided: the
+    // next clock update elsewhere would turn it to night and apply a preset.
+    // The values go back as they were, without applying anything.
+    WorldTime& t = GetWorldTime();
+    t.dayNight = clock.dayNight, t.day = clock.day, t.minute = clock.minute, t.hour = clock.hour;
+    t.second = clock.second, t.minutesOfDay = clock.minutesOfDay, t.secondsOfDay = clock.secondsOfDay;
+    t.hoursOfDay = clock.hoursOfDay, t.speed = clock.speed;
     ScriptWorld::TearDown();
   }
   UsableAnimated& usable(const char16_t* name, const Vec& at) { return VedrinTest::NewUsable(g, name, at); }
@@ -346,11 +361,6 @@ TEST_F(Mary, APadlockPutAwayOnTheNextDayLeavesHerLyingWithoutDying) {
 
 TEST_F(Mary, WithoutHerWaypointTheNextDayEndsTheProgram) {
   waypoint(4); // too short: no point 4
-  // The death test's own process builds the clock from the folder's stars.
-  std::filesystem::create_directories(files.path("data/gfx/sky"));
-  Image stars;
-  ASSERT_TRUE(stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
-  ASSERT_TRUE(stars.save(Str(files.path("data/gfx/sky/stars.gfx").c_str())));
   EXPECT_EXIT(maid->setState(1), testing::ExitedWithCode(255), "ERROR:12309 \n Maid01 waypoint is not set yet");
 }
 

@@ -97,6 +97,7 @@ class OptionsTest : public MVTest::GuiFrame {
     GetGameSettings().reset();
     GetCameraControl().invertMouse = 0;
     GetDayProgress().tutorialHints = true;
+    GetGameMenu().open = false; // an open menu stops the game's frame and its lights' lightning
     ReleaseDeviceData();
     GuiFrame::TearDown();
   }

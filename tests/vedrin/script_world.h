@@ -1,6 +1,6 @@
 // What the characters' script tests share: the globals they leave behind
 // (journal profiles, the characters' slots, the templates and the enum
-// cache) cleared between tests, and the waypoints, items and doors they put
+// cache, the HUD's spotted flag) cleared between tests, and the waypoints, items and doors they put
 // into the test world. Each test file keeps its own props and order of
 // clearing; these are only the steps that are the same everywhere.
 //
@@ -36,6 +36,7 @@
 #include "platform/steam/steam_api.h"
 #include "player/player.h"
 #include "actor_rig.h"
+#include "ui/game_hud.h"
 #include "ui/journal.h"
 #include "vedrin_files.h"
 
@@ -51,6 +52,16 @@ class ScriptWorld : public ActorFrames {
   GameFolder    files;
   Player*       player = nullptr;
   EnemyManager* e = nullptr;
+
+  // A character that saw the player leaves the HUD's spotted flag on, and
+  // only the HUD's draw lets it go: the next test's uses of watched
+  // triggers and items would be refused.
+  void TearDown() override {
+    GameHud& hud = GetGameHud();
+    hud.spotted = false;
+    hud.spottedTime = 1.5f;
+    ActorFrames::TearDown();
+  }
 };
 
 // ---- resets ----------------------------------------------------------------

@@ -40,14 +40,18 @@ Bool LoadWallMaterial(Material& m, const Str& name) {
 class Walls : public MVTest::ChrTest {
  protected:
   GameGlobals& g = GetGameGlobals();
+  Int          weatherKind = 0; // the preset's kind before the test, put back after it
 
   void SetUp() override {
     ChrTest::SetUp();
+    weatherKind = GetEnvironmentPresets().weatherKind;
     ResourceLoader<Mesh> = LoadWallMesh;
     ResourceLoader<Material> = LoadWallMaterial;
   }
   void TearDown() override {
-    GetEnvironmentPresets().weatherKind = 0;
+    // Not 0: that is rain, and a night that comes later applies its preset
+    // with the last kind, asking for a water mesh the next world lacks.
+    GetEnvironmentPresets().weatherKind = weatherKind;
     g.walls.clear();
     _Meshes.del();
     ResourceLoader<Material> = nullptr;
