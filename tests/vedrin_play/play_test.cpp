@@ -269,7 +269,7 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
               std::string::npos)
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 21 at step 0")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "characters: Gardener state 17 at 25.0, 6.0 point 2")) << r.out;
+    EXPECT_TRUE(HasEntry(r.out, "characters: Gardener state 17 at 25.0, 6.0 point 2")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "tutorial 4: hints none, handed back")) << r.out;
     // Seven times 15 % of chores: one completed, the spirit board freed
     // first, the music box and the tricycle still waiting.

@@ -27,7 +27,7 @@ namespace {
 constexpr char WOOD[] = "Mtrl/House/wood.mtrl", WALL[] = "Mtrl/House/wall.mtrl", CLOTH[] = "Mtrl/House/cloth.mtrl";
 constexpr char WAIT_ANIM[] = "Anim/tutor/wait.anim";
 const Vec      CLASS(25, 0, 36); // the class table's middle
-const Vec      LESSON(25, 0.1f, 2.6f);
+const Vec      LESSON(25, 0.1f, 34.6f);
 const Vec      PLACE[] = {Vec(25, 0.1f, 35), Vec(27.5f, 0.1f, 37.5f), Vec(27.5f, 0.1f, 39)};
 
 // Models under "Obj/"; `box` sits on its origin.
