@@ -19,6 +19,8 @@ Symbol* ResolveKeywordToken(Token& token, Str& scratch) {
   if (token.symbol) return token.symbol;
   if (CppToken(&token) && token.text == "char") return token.symbol = VarTypeSymbol(VAR_CHAR8);
   if (CppToken(&token) && token.text == "long") return token.symbol = VarTypeSymbol(VAR_INT);
+  // The keyword the tokenizer found, while the text still spells it.
+  if (Symbol* k = TokenKeywordSymbol(token.keyword); k && token.text == k->name) return token.symbol = k;
   // The index reads the token's own text; a text holding a zero unit (which
   // the copy would leave out) goes through the copy.
   const Char* t = token.text.data();
