@@ -96,7 +96,7 @@ Bool ParseTemplateArgs(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol*
         if (!t || t->text == ',' || IsCloseAngle(tokens, i)) break;
         if (t->text == '*') a.ptrs++;
         else if (t->text == '&') a.flags |= QTF_REFERENCE;
-        else if (t->text == "const") a.constBits |= Byte(a.ptrs < 8 ? 1 << a.ptrs : 0);
+        else if (t->text == "const") a.constBits |= Byte(UInt(a.ptrs) < 8 ? 1 << a.ptrs : 0); // ptrs wraps past 127
         else {
           SkipExpression(tokens, i, scratch, space, true, guard);
           break;
