@@ -193,7 +193,7 @@ void _Cache::setCanDelete(Bool can_delete) {
 }
 
 Ptr _Cache::search(CChar* name, Place& place) const {
-  if (hashed()) return _names.find(name);
+  if (hashed()) return _names.find(name, place);
   NameOrder                    compare(_caseSensitive);
   const NameHead<SORTED_PREFIX> head(name);
   auto order = [&](const Sorted& at) __attribute__((always_inline)) {
@@ -233,20 +233,23 @@ Ptr _Cache::search(CChar* name, Place& place) const {
   return null;
 }
 
+// A place per search: a hashed search keeps its name's hash in it.
 Ptr _Cache::lookUp(CChar* file, CChar* path) const {
-  Place index;
   if (Is(path)) {
     Char joined[PATH_ELMS];
+    Place index;
     if (JoinPath(joined, file, path))
       if (Ptr elm = search(joined, index)) return elm;
   }
+  Place index;
   if (Ptr elm = search(file, index)) return elm;
   if (_plainNames) return null;
   CChar* data_path = DataPath();
   if (Is(data_path) && StartsPath(file, data_path)) {
     CChar* rest = _SkipStartPath(file, data_path);
+    Place rest_index;
     if (Is(rest) && rest != file)
-      if (Ptr elm = search(rest, index)) return elm;
+      if (Ptr elm = search(rest, rest_index)) return elm;
   }
   return null;
 }
@@ -341,10 +344,14 @@ Bool KeyEqual(CChar* a, CChar* b, Int n) {
 }
 } // namespace
 
-Ptr _Cache::NameSet::find(CChar* name) const {
+Ptr _Cache::NameSet::find(CChar* name, Place& place) const {
+  if (!place.hash || place.length < 0) {
+    place.length = KeyLength(name);
+    place.hash = KeyHash(name, place.length);
+  }
   if (!live) return null;
-  Int    n = KeyLength(name);
-  U64    h = KeyHash(name, n);
+  Int    n = place.length;
+  U64    h = place.hash;
   size_t mask = slots.size() - 1;
   for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
     const Slot& s = slots[i];
@@ -353,24 +360,25 @@ Ptr _Cache::NameSet::find(CChar* name) const {
   }
 }
 
-void _Cache::NameSet::insert(Ptr elm, CChar* name) {
+void _Cache::NameSet::insert(Ptr elm, CChar* name, Place& place) {
   if ((used + 1) * 2 > slots.size()) {
     size_t size = 64;
     while (size < (live + 1) * 4) size *= 2;
     rehash(size);
   }
-  Int    n = KeyLength(name);
-  U64    h = KeyHash(name, n);
-  size_t mask = slots.size() - 1, i = size_t(h) & mask;
+  if (!place.hash || place.length < 0) {
+    place.length = KeyLength(name);
+    place.hash = KeyHash(name, place.length);
+  }
+  size_t mask = slots.size() - 1, i = size_t(place.hash) & mask;
   while (slots[i].hash) i = (i + 1) & mask;
-  slots[i] = {h, name, n, elm};
+  slots[i] = {place.hash, name, place.length, elm};
   used++;
   live++;
 }
 
-void _Cache::NameSet::erase(Ptr elm, CChar* name) {
+void _Cache::NameSet::erase(Ptr elm, U64 h) {
   if (!live) return;
-  U64    h = KeyHash(name, KeyLength(name));
   size_t mask = slots.size() - 1;
   for (size_t i = size_t(h) & mask; slots[i].hash; i = (i + 1) & mask)
     if (slots[i].elm == elm) {
@@ -417,6 +425,7 @@ void _Cache::reindex(Bool was_hashed) {
   _elms = 0;
   for (Ptr elm : held) {
     E(elm)._block = null;
+    E(elm)._hash = 0;
     insert(elm);
   }
 }
@@ -444,8 +453,10 @@ void _Cache::insert(Ptr elm) {
 
 void _Cache::insertAt(Ptr elm, const Place& place) {
   if (hashed()) {
-    _names.insert(elm, E(elm)._file());
+    Place at = place; // the search of this very name filled it in
+    _names.insert(elm, E(elm)._file(), at);
     E(elm)._block = &HashedBlock;
+    E(elm)._hash = at.hash;
     _elms = _elms + 1;
     return;
   }
@@ -476,7 +487,8 @@ void _Cache::takeOut(Ptr elm) {
   if (!owner) return;
   E(elm)._block = null;
   if (owner == &HashedBlock) {
-    _names.erase(elm, E(elm)._file());
+    _names.erase(elm, E(elm)._hash);
+    E(elm)._hash = 0;
     _elms = _elms - 1;
     return;
   }
@@ -525,14 +537,15 @@ Ptr _Cache::find(CChar* file, CChar* path, Bool counted) {
   return elm ? use(elm, counted) : null;
 }
 
-Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
+Ptr _Cache::get(CChar* file, CChar* path, Bool counted) { return get(file, path, counted, Place()); }
+
+Ptr _Cache::get(CChar* file, CChar* path, Bool counted, Place place) {
   if (!Is(file)) return null;
   Guard g(*this);
   Str   one;
   if (!_plainNames) file = OneName(file, one);
-  // A plain name without a path is searched once: its place serves the
-  // insertion below, as nothing is sorted in between.
-  Place place;
+  // A plain name without a path is searched once: its place (and its hash)
+  // serves the insertion below, as nothing is sorted in between.
   Bool  placed = _plainNames && !Is(path);
   if (Ptr elm = placed ? search(file, place) : lookUp(file, path)) return use(elm, counted);
   UInt mode = _mode;
@@ -597,7 +610,8 @@ Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
   if (_newData) _newData(data);
   e.flags = DUMMY;
   if (joined && FExist(joined)) e._file = joined;
-  if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
+  Place again; // the name may have changed since the search above
+  if (Ptr existing = search(e._file(), again)) return merge(elm, existing, counted);
   insert(elm);
   return data;
 }
@@ -614,6 +628,25 @@ Ptr _Cache::require(CChar* file, CChar* path, Bool counted) {
     Exit(CacheLoadFailText(file, path));
   }
   return data;
+}
+
+Ptr _Cache::requireHashed(CChar* name, Int length, U64 hash, Bool counted) {
+  Place place;
+  if (hash && Is(name)) {
+    Int n = Length(name);
+    if (n == length) {
+      place.length = IsSep(name[n - 1]) ? n - 1 : n;
+      place.hash = hash;
+    }
+  }
+  Ptr data = get(name, null, counted, place);
+  if (!data && Is(name) && _mode == CACHE_EXIT) Exit(CacheLoadFailText(name));
+  return data;
+}
+
+U64 _Cache::NameHash(CChar* name, Int length) {
+  Int n = length > 0 && IsSep(name[length - 1]) ? length - 1 : length;
+  return KeyHash(name, n);
 }
 
 CChar* _Cache::name(CPtr data, CChar* path) const {

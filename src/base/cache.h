@@ -40,10 +40,16 @@ struct _Cache {
    private:
     Str    _file;         // set by the cache only: the sorted array keeps its text
     Block* _block = null; // the sorted block holding it; null while not sorted
+    U64    _hash = 0;     // its name's hash while a hashed cache holds it, else 0
 
    public:
     UInt flags = 0; // DUMMY, LOADING
     Int  refs = 0;  // counted references; -1: permanent
+
+    // The hash its name is held under in a case-sensitive cache of plain
+    // names (0 elsewhere and while not held): a loader that files the element
+    // in an index of its own reuses it instead of hashing the name again.
+    U64 nameHash() const { return _hash; }
 
     friend struct _Cache;
   };
@@ -82,6 +88,15 @@ struct _Cache {
   Ptr get(CChar* file, CChar* path, Bool counted);
   // get; in mode 0 a non-empty name that gives null ends the program.
   Ptr require(CChar* file, CChar* path, Bool counted);
+  // require of a name without a path whose hash the caller already has (as
+  // NameHash gives it; length: the name's units): a name looked up in the
+  // caller's own index and then made here is hashed once. A hash given for
+  // another length than the name's is not used; a cache that does not hash
+  // its names ignores it.
+  Ptr requireHashed(CChar* name, Int length, U64 hash, Bool counted);
+  // The hash a case-sensitive cache of plain names keeps a name under: '/'
+  // as '\', one trailing separator left out; never 0.
+  static U64 NameHash(CChar* name, Int length);
 
   // The stored name of the element holding `data` (after the leading `path`,
   // itself taken relative to the data path, when one is given); null for
@@ -139,6 +154,8 @@ struct _Cache {
   };
   struct Place {
     size_t block = 0, at = 0;
+    U64    hash = 0;    // hashed caches: the name's hash, worked out once (0: not yet)
+    Int    length = -1; // and its compared length
   };
   std::vector<std::unique_ptr<Block>> _order;
   // A case-sensitive cache of plain names keeps its names hashed instead of
@@ -158,9 +175,10 @@ struct _Cache {
     std::vector<Slot> slots;
     size_t            used = 0, live = 0; // used counts removed slots too
 
-    Ptr  find(CChar* name) const;
-    void insert(Ptr elm, CChar* name);
-    void erase(Ptr elm, CChar* name);
+    // Both fill in the place's hash and length when it has none yet.
+    Ptr  find(CChar* name, Place& place) const;
+    void insert(Ptr elm, CChar* name, Place& place);
+    void erase(Ptr elm, U64 hash);
     void clear();
 
    private:
@@ -198,6 +216,7 @@ struct _Cache {
   Ptr  elmOf(CPtr data) const; // the live element holding data, or null
   Ptr  search(CChar* name, Place& place) const;
   Ptr  lookUp(CChar* file, CChar* path) const;
+  Ptr  get(CChar* file, CChar* path, Bool counted, Place place); // place: a hash known beforehand
   Bool loadInto(Ptr elm);
   void insert(Ptr elm);
   void insertAt(Ptr elm, const Place& place); // place: where search found the name missing

@@ -820,3 +820,72 @@ TEST_F(CacheTest, DummiesNameTheFileThatExists) {
   }
 }
 } // namespace
+
+// A name whose hash the caller already has is made and found as any other:
+// every spelling finds it, it goes when its last reference does, and a hash
+// given for another length than the name's, or to a cache that does not
+// hash, is not trusted.
+TEST_F(CacheTest, NamesMadeWithTheirHashAreFoundEveryWay) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* hashed; // the text whose hash and length are given; null: the name
+    Bool            sensitive;
+  } cases[] = {
+      {u"a", nullptr, true},
+      {u"Space\\member", nullptr, true},
+      {u"Space/member/", nullptr, true},
+      {u"Space\\member", u"Space\\", true},
+      {u"Space\\member", u"Space\\member and more", true},
+      {u"Mixed\\Case", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text(c.name));
+    Resources.del();
+    Resources.caseSensitive(c.sensitive);
+    Resources.plainNames(true);
+    CChar* hashed = c.hashed ? c.hashed : c.name;
+    Int    length = Length(hashed);
+    U64    hash = _Cache::NameHash(hashed, length);
+    Res* r = static_cast<Res*>(Resources.requireHashed(c.name, length, hash, true));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Resources.elms(), 1);
+    std::u16string name = c.name, slashed = name;
+    std::replace(slashed.begin(), slashed.end(), u'\\', u'/');
+    std::vector<std::u16string> spellings = {name, slashed};
+    if (name.back() != u'/') spellings.push_back(name + u"\\");
+    for (const std::u16string& spelling : spellings)
+      EXPECT_EQ(ResPtr().find(spelling.c_str())(), r) << Text(spelling.c_str()); // counted: not made permanent
+    EXPECT_EQ(Resources.requireHashed(c.name, length, hash, true), r);
+    EXPECT_EQ(Resources.elms(), 1);
+    if (!c.sensitive) {
+      EXPECT_EQ(ResPtr().find(u"mixed/case")(), r);
+      EXPECT_EQ(ElmOf(c.name)->nameHash(), 0u); // sorted, not hashed
+    } else {
+      EXPECT_EQ(ElmOf(c.name)->nameHash(), _Cache::NameHash(c.name, Length(c.name)));
+    }
+    Resources.decRef(r);
+    Resources.decRef(r);
+    EXPECT_EQ(Resources.elms(), 0);
+    EXPECT_EQ(Resources.find(c.name), nullptr);
+  }
+  // The hash is that of the name as compared: separators alike, one
+  // trailing one left out.
+  EXPECT_EQ(_Cache::NameHash(u"a/b/", 4), _Cache::NameHash(u"a\\b", 3));
+  EXPECT_NE(_Cache::NameHash(u"a\\b", 3), _Cache::NameHash(u"a\\c", 3));
+}
+
+// A hashed cache searches each name it tries with that name's own hash: the
+// name after the path, and the name again after a failed load.
+TEST_F(CacheTest, HashedCacheSearchesEachNameItTries) {
+  Resources.caseSensitive(true);
+  Resources.plainNames(true);
+  Res* plain = Resources.get(u"x");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(Resources.get(u"x", u"folder"), plain);
+  EXPECT_EQ(Resources.find(u"x", u"folder"), plain);
+  Res* joined = Resources.get(u"y", u"folder");
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(Resources.find(u"folder\\y"), joined);
+  EXPECT_EQ(Resources.find(u"y", u"folder"), joined);
+  EXPECT_EQ(Resources.elms(), 2);
+}

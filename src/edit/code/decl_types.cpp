@@ -77,8 +77,9 @@ Symbol* ParseClass(Memc<SymbolDeclPtr>& declared, Memc<SymbolFwdPtr>& forward, c
   if (cpp && TokenIs(tokens, body, "final")) body++;
   if (!TokenIs(tokens, body, '{') && !TokenIs(tokens, body, ':')) return null;
 
-  Str     key = DeclName(space, *name, scratch, flags, false);
-  Symbol* s = DeclareSymbol(declared, key, space, SYMBOL_CLASS, name->text == '{' ? i : name_start, TokenSource(name));
+  U64     hash = 0;
+  Str     key = DeclName(space, *name, scratch, flags, false, &hash);
+  Symbol* s = DeclareSymbol(declared, key, space, SYMBOL_CLASS, name->text == '{' ? i : name_start, TokenSource(name), hash);
   if (!s) return null;
   if (name->text != '{') MarkDecl(name, s);
   if (s->declCount == 1) {
@@ -206,9 +207,10 @@ void ParseTypeDeclarations(Memc<SymbolDeclPtr>& declared, Memc<SymbolFwdPtr>& fo
       if (!TokenIs(tokens, brace, '{')) continue;
       Bool    nameless = !(name && name->type == TOKEN_NAME);
       UInt    flags = 0;
-      Str     key = DeclName(here, nameless ? *tokens[brace] : *name, scratch, flags, false);
+      U64     hash = 0;
+      Str     key = DeclName(here, nameless ? *tokens[brace] : *name, scratch, flags, false, &hash);
       Int     name_at = nameless ? i : n;
-      Symbol* e = DeclareSymbol(declared, key, here, SYMBOL_ENUM, name_at, TokenSource(&t));
+      Symbol* e = DeclareSymbol(declared, key, here, SYMBOL_ENUM, name_at, TokenSource(&t), hash);
       if (!e) continue;
       if (!nameless) MarkDecl(name, e);
       if (e->declCount == 1) {
@@ -232,8 +234,9 @@ void ParseTypeDeclarations(Memc<SymbolDeclPtr>& declared, Memc<SymbolFwdPtr>& fo
         }
         if (el.type != TOKEN_NAME) continue;
         UInt    ef = 0;
-        Str     ek = DeclName(here, el, scratch, ef, false);
-        Symbol* s = DeclareSymbol(declared, ek, here, SYMBOL_ENUM_ELM, k, TokenSource(&el));
+        U64     eh = 0;
+        Str     ek = DeclName(here, el, scratch, ef, false, &eh);
+        Symbol* s = DeclareSymbol(declared, ek, here, SYMBOL_ENUM_ELM, k, TokenSource(&el), eh);
         if (!s) continue;
         MarkDecl(&el, s);
         if (s->declCount == 1) {
@@ -266,8 +269,9 @@ void ParseTypeDeclarations(Memc<SymbolDeclPtr>& declared, Memc<SymbolFwdPtr>& fo
       for (;;) {
         Token& nm = *tokens[k];
         UInt   flags = 0;
-        Str    key = DeclName(ns, nm, scratch, flags, true);
-        Symbol* s = DeclareSymbol(declared, key, ns, SYMBOL_NAMESPACE, k, TokenSource(&nm));
+        U64    hash = 0;
+        Str    key = DeclName(ns, nm, scratch, flags, true, &hash);
+        Symbol* s = DeclareSymbol(declared, key, ns, SYMBOL_NAMESPACE, k, TokenSource(&nm), hash);
         if (!s) break;
         MarkDecl(&nm, s);
         nm.parent = ns;

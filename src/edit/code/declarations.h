@@ -25,15 +25,17 @@ void ParseMemberDeclarations(Memc<SymbolDeclPtr>& declared, const Memc<Token*>& 
 
 // The symbol of a full name, declared once more into declared; only its
 // first declaration sets it up (cleared, parent, kind, depth, token, source
-// and the kind's flags).
+// and the kind's flags). hash: the key's SymbolKeyHash when the caller has
+// it, 0 to work it out.
 Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, const Str& key, Symbol* parent, SYMBOL_TYPE kind, Int declToken,
-                      CodeSource* source);
+                      CodeSource* source, U64 hash = 0);
 // The full name of a class, enumeration or namespace being declared: a
 // nameless one ('{' as its name token) and a second declaration of a taken
 // name (unless both are namespaces and they merge) add to flags.
-Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, Bool mergeNamespaces);
+// hash, when given, receives the name's SymbolKeyHash (for DeclareSymbol).
+Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, Bool mergeNamespaces, U64* hash = null);
 // The full name of a member; unique when that name is forward-declared.
-Str MemberName(Symbol* parent, const Str& name);
+Str MemberName(Symbol* parent, const Str& name, U64* hash = null);
 // The source that owns the token's line.
 CodeSource* TokenSource(const Token* t);
 

@@ -10,6 +10,7 @@
 #include "edit/code/declarations.h"
 #include "edit/code/keywords.h"
 #include "edit/code/symbol_find.h"
+#include "edit/code/symbol_index.h"
 #include "edit/code/symbol_names.h"
 #include "edit/code/token_scan.h"
 
@@ -200,19 +201,23 @@ std::unordered_map<std::u16string, std::deque<std::u16string>> OfferedKeys;
 
 std::u16string Key16(const Str& s) { return std::u16string(s() ? s() : u"", size_t(s.length())); }
 
-Str OverloadKey(const Symbol& list) {
+Str OverloadKey(const Symbol& list, U64* hash) {
   if (!OfferedKeys.empty()) {
     auto it = OfferedKeys.find(Key16(list.key));
     if (it != OfferedKeys.end())
       while (!it->second.empty()) {
         Str key = it->second.front().c_str();
         it->second.pop_front();
+        U64       h = SymbolKeyHash(key(), key.length());
         SymbolPtr s;
-        s.find(key);
-        if (!s || !s->declared()) return key;
+        s.find(key, h);
+        if (!s || !s->declared()) {
+          *hash = h;
+          return key;
+        }
       }
   }
-  return NewOverloadKey(list);
+  return NewOverloadKey(list, hash);
 }
 } // namespace
 
@@ -232,7 +237,9 @@ Symbol* MakeFunction(Memc<SymbolDeclPtr>& declared, Symbol* s, Int declToken, co
   if (s->type == SYMBOL_VAR && s->declCount == 1) s->type = isPointer ? SYMBOL_FUNC : SYMBOL_FUNC_LIST;
   if (s->type != SYMBOL_FUNC_LIST) return s;
   s->flags |= SYMF_TRANSPARENT;
-  Symbol* ov = DeclareSymbol(declared, OverloadKey(*s), s, SYMBOL_FUNC, declToken, TokenSource(TokenAt(tokens, declToken)));
+  U64     hash = 0;
+  Str     key = OverloadKey(*s, &hash);
+  Symbol* ov = DeclareSymbol(declared, key, s, SYMBOL_FUNC, declToken, TokenSource(TokenAt(tokens, declToken)), hash);
   if (!ov) return s;
   if (ov->declCount == 1) Add(s->funcs, ov);
   if (Token* t = TokenAt(tokens, declToken)) t->symbol = ov;
@@ -481,8 +488,9 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
     // 6. the symbol
     Symbol* key_parent = decl_space ? decl_space->firstNonTransparent() : null;
     Int     decl_token = name_at >= 0 ? name_at : i;
-    Symbol* sym = DeclareSymbol(declared, MemberName(key_parent, name), decl_space, is_typedef ? SYMBOL_TYPEDEF : SYMBOL_VAR,
-                                decl_token, source);
+    U64     hash = 0;
+    Str     key = MemberName(key_parent, name, &hash);
+    Symbol* sym = DeclareSymbol(declared, key, decl_space, is_typedef ? SYMBOL_TYPEDEF : SYMBOL_VAR, decl_token, source, hash);
     if (!sym) return;
     Bool first = sym->declCount == 1;
     // A nameless parameter's made-up name is never offered in completion lists.

@@ -1,14 +1,15 @@
 #include "edit/code/declarations.h"
 
 #include "edit/code/source.h"
+#include "edit/code/symbol_index.h"
 #include "edit/code/symbol_names.h"
 
 namespace MV {
 CodeSource* TokenSource(const Token* t) { return t && t->line ? static_cast<CodeSource*>(t->line->source) : null; }
 
 Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, const Str& key, Symbol* parent, SYMBOL_TYPE kind, Int declToken,
-                      CodeSource* source) {
-  Symbol* s = declared.New().declare(key);
+                      CodeSource* source, U64 hash) {
+  Symbol* s = hash ? declared.New().declare(key, hash) : declared.New().declare(key);
   if (!s) {
     declared.removeLast();
     return null;
@@ -31,7 +32,7 @@ Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, const Str& key, Symbol* par
   return s;
 }
 
-Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, Bool mergeNamespaces) {
+Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, Bool mergeNamespaces, U64* hash) {
   Str key;
   if (parent) key = parent->key + u'\\';
   if (nameToken.text == '{' || nameToken.type == TOKEN_KEYWORD) {
@@ -41,16 +42,19 @@ Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, 
     nameToken.text.copyTo(scratch);
     key += scratch;
   }
+  U64       h = SymbolKeyHash(key(), key.length());
   SymbolPtr s;
-  s.find(key);
+  s.find(key, h);
   if (s && s->declCount && (!mergeNamespaces || s->type != SYMBOL_NAMESPACE)) {
     flags |= SYMF_HIDDEN;
     key = UniqueName(key);
+    h = SymbolKeyHash(key(), key.length());
   }
+  if (hash) *hash = h;
   return key;
 }
 
-Str MemberName(Symbol* parent, const Str& name) {
+Str MemberName(Symbol* parent, const Str& name, U64* hash) {
   Str key;
   if (parent) { // joined in one string
     key = Str(parent->key, 1 + name.length());
@@ -59,9 +63,14 @@ Str MemberName(Symbol* parent, const Str& name) {
   } else {
     key = name;
   }
+  U64       h = SymbolKeyHash(key(), key.length());
   SymbolPtr s;
-  s.find(key);
-  if (s && s->fwdCount) key = UniqueName(key);
+  s.find(key, h);
+  if (s && s->fwdCount) {
+    key = UniqueName(key);
+    h = SymbolKeyHash(key(), key.length());
+  }
+  if (hash) *hash = h;
   return key;
 }
 } // namespace MV

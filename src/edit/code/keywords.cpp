@@ -1,5 +1,8 @@
 #include "edit/code/keywords.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "base/global_order.h"
 #include "base/sort.h"
 #include "base/text_compare.h"
@@ -124,6 +127,8 @@ MV_GLOBAL_ORDER(GlobalOrder::SCRIPT_PREPROC_KEYWORDS) Str PreprocKeywords[PREPRO
 Memc<SymbolPtr> KeywordSymbols;
 
 namespace {
+Int KeywordOfPlace[KEYWORDS]; // per place in code-unit order: the entry of Keywords and KeywordSymbols
+
 struct Alias {
   CChar* name;
   CChar* target;
@@ -177,6 +182,16 @@ void SetUpKeywords() {
   _Sort(Keywords, KEYWORDS, sizeof(KeywordDesc), CompareKeyword);
   _Sort(PreprocKeywords, PREPROC_KEYWORDS, sizeof(Str), CompareName);
 
+  // The tokenizer knows keywords by their code-unit order, the table is
+  // sorted as names compare: the one mapped to the other.
+  Int order[KEYWORDS];
+  for (Int i = 0; i < KEYWORDS; i++) order[i] = i;
+  std::sort(order, order + KEYWORDS, [](Int a, Int b) {
+    return std::u16string_view(Keywords[a].name(), size_t(Keywords[a].name.length())) <
+           std::u16string_view(Keywords[b].name(), size_t(Keywords[b].name.length()));
+  });
+  for (Int i = 0; i < KEYWORDS; i++) KeywordOfPlace[i] = order[i];
+
   for (const KeywordDesc& k : Keywords) {
     Symbol& s = *KeywordSymbols.New().require(k.name);
     s.declCount++;
@@ -203,6 +218,11 @@ void SetUpKeywords() {
     s.type = SYMBOL_PREPROC;
     if (!Equal(p(), u"else") && !Equal(p(), u"endif")) s.flags |= SYMF_SPACE_AFTER;
   }
+}
+
+Symbol* TokenKeywordSymbol(Int place) {
+  if (place < 0 || place >= KEYWORDS || KeywordSymbols.elms() < KEYWORDS) return null;
+  return KeywordSymbols[KeywordOfPlace[place]];
 }
 
 Symbol* VarTypeSymbol(Int type) {

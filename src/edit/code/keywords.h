@@ -19,6 +19,7 @@ struct KeywordDesc {
   Int  varType;    // VAR_TYPE of a type keyword, else 0
 };
 constexpr Int KEYWORDS = 94, PREPROC_KEYWORDS = 11;
+static_assert(KEYWORDS < 0xFF, "a token keeps its keyword's place in a byte");
 extern KeywordDesc Keywords[KEYWORDS];
 extern Str         PreprocKeywords[PREPROC_KEYWORDS]; // without the '#'
 extern Memc<SymbolPtr> KeywordSymbols;
@@ -34,6 +35,10 @@ Int FindKeyword(const Str& name);
 Int FindKeyword(const BStr& word);
 Int FindPreprocKeyword(const Str& name);
 Int FindPreprocKeyword(const BStr& word);
+
+// The keyword symbol at a place among the keywords in code-unit order (a
+// token's keyword); null out of range and while the keywords are not set up.
+Symbol* TokenKeywordSymbol(Int place);
 
 // The keyword's help text shown in tool tips; empty for the others.
 Str KeywordHelp(const Str& keyword);

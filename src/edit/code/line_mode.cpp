@@ -67,8 +67,9 @@ struct KeywordNames {
   }
 };
 
-// -1: the word is not a keyword; else the entry's C++ flag.
-Int KeywordCpp(CChar* word, Int length) {
+// -1: the word is not a keyword; else the entry's C++ flag, with its place in
+// code-unit order in at.
+Int KeywordCpp(CChar* word, Int length, Int& at) {
   static const KeywordNames table;
   // Most words are ruled out by their first character and their length.
   if (word[0] < 128) {
@@ -80,7 +81,10 @@ Int KeywordCpp(CChar* word, Int length) {
   if (word[0] < 128) lo = table.from[word[0]], hi = table.to[word[0]];
   while (lo <= hi) {
     Int mid = (lo + hi) / 2, c = w.compare(std::u16string_view(table.names[mid].text, size_t(table.names[mid].length)));
-    if (!c) return table.names[mid].cpp;
+    if (!c) {
+      at = mid;
+      return table.names[mid].cpp;
+    }
     if (c < 0) hi = mid - 1;
     else lo = mid + 1;
   }
@@ -289,10 +293,11 @@ void LineMode::makeTokens(const Str& text, Line& line, Int starts) {
     }
     k.set(t + i, len, i, &line, TOKEN_TYPE(type));
     if (type == TOKEN_NAME) {
-      Int kw = KeywordCpp(t + i, len);
+      Int at = -1, kw = KeywordCpp(t + i, len, at);
       if (kw >= 0) {
         if (kw || !cpp) {
           k.type = TOKEN_KEYWORD;
+          k.keyword = Byte(at);
           for (Int j = 0; j < len; j++) ty[i + j] = TOKEN_KEYWORD;
         }
       } else if (preproc && FindPreprocKeyword(k.text) >= 0) {

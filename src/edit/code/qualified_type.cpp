@@ -132,7 +132,8 @@ QualifiedType& QualifiedType::applyTypedef(const QualifiedType& target, Recursio
   // owns target.
   flags |= target.flags;
   Int targetLevels = target.ptrs + target.dims.elms();
-  constBits = Byte((targetLevels < 8 ? UInt(constBits) << targetLevels : 0u) | target.constBits);
+  // Unsigned: a level count that wrapped negative (over 127 '*') shifts nothing in.
+  constBits = Byte((UInt(targetLevels) < 8 ? UInt(constBits) << targetLevels : 0u) | target.constBits);
   if (target.dims.elms()) {
     Mems<Int> merged;
     merged.setNum(target.dims.elms() + (ptrs > 0 ? ptrs : 0) + dims.elms());

@@ -63,8 +63,8 @@ struct Index {
   std::vector<Slot> slots = std::vector<Slot>(1024);
   size_t            used = 0; // live and removed slots
 
-  Symbol* find(const Joined& k) const {
-    U64    h = k.hash();
+  Symbol* find(const Joined& k) const { return find(k, k.hash()); }
+  Symbol* find(const Joined& k, U64 h) const {
     size_t mask = slots.size() - 1;
     for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots[i];
@@ -78,13 +78,14 @@ struct Index {
     slots[i] = {h, key, length, s};
     used++;
   }
-  void insert(Symbol& s) {
+  // h: the key's hash (the cache's, which is the same), or 0 to work it out.
+  void insert(Symbol& s, U64 h) {
     if ((used + 1) * 2 > slots.size()) grow();
     Joined k(s.key(), s.key.length(), null, 0);
-    put(k.hash(), s.key(), k.n, &s);
+    put(h ? h : k.hash(), s.key(), k.n, &s);
   }
-  void erase(Symbol& s) {
-    U64    h = Joined(s.key(), s.key.length(), null, 0).hash();
+  void erase(Symbol& s, U64 h) {
+    if (!h) h = Joined(s.key(), s.key.length(), null, 0).hash();
     size_t mask = slots.size() - 1;
     for (size_t i = size_t(h) & mask; slots[i].hash; i = (i + 1) & mask)
       if (slots[i].s == &s) {
@@ -121,13 +122,14 @@ _Cache::Elm& ElmOf(Symbol* s) { return *reinterpret_cast<_Cache::Elm*>(reinterpr
 void IndexSymbol(Symbol& s) {
   if (ElmOffset < 0) // the cache holds at least s now
     ElmOffset = reinterpret_cast<Byte*>(&Symbols.lockedData(0)) - reinterpret_cast<Byte*>(&Symbols.lockedElm(0));
-  TheIndex().insert(s);
+  // The cache has just hashed the key: it is filed under that hash.
+  TheIndex().insert(s, ElmOf(&s).nameHash());
   s._cached = true;
 }
 
 void UnindexSymbol(Symbol& s) {
   if (!s._cached) return;
-  TheIndex().erase(s);
+  TheIndex().erase(s, ElmOf(&s).nameHash());
   s._cached = false;
 }
 
@@ -151,6 +153,22 @@ Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength
   Bool held = HoldDepth > 0;
   if (!held) Symbols.lock();
   Symbol* s = TheIndex().find(key);
+  if (s) {
+    Int& refs = ElmOf(s).refs;
+    if (refs >= 0) refs++;
+  }
+  if (!held) Symbols.unlock();
+  return s;
+}
+
+U64 SymbolKeyHash(CChar* key, Int length) { return _Cache::NameHash(key, length); }
+
+Symbol* FindIndexed(CChar* key, Int length, U64 hash) {
+  Joined k(key, length, null, 0);
+  if (!k.n) return null;
+  Bool held = HoldDepth > 0;
+  if (!held) Symbols.lock();
+  Symbol* s = TheIndex().find(k, hash);
   if (s) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;

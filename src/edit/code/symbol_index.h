@@ -22,6 +22,12 @@ void UnindexSymbol(Symbol& s);
 // null prefix), with one more counted reference; null when absent.
 Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength);
 
+// A whole key's hash, as both the index and the cache file it: a key looked
+// up and then made (every new symbol) is hashed once and the hash passed on.
+U64 SymbolKeyHash(CChar* key, Int length);
+// FindIndexed of a whole key with its SymbolKeyHash.
+Symbol* FindIndexed(CChar* key, Int length, U64 hash);
+
 // One counted reference more or less; null and symbols outside the cache
 // are accepted (and not counted). At zero the cache destroys the symbol.
 void IncRef(Symbol* s);

@@ -2,6 +2,7 @@
 
 #include "base/text_number.h"
 #include "edit/code/symbol.h"
+#include "edit/code/symbol_index.h"
 #include "math/random.h"
 
 namespace MV {
@@ -24,21 +25,26 @@ namespace {
 Randomizer IdRandom(0, 0, 0);
 Bool       IdRandomSeeded = false;
 
-Bool KeyDeclared(const Str& key) {
+Bool KeyDeclared(const Str& key, U64 hash) {
   SymbolPtr s;
-  s.find(key);
+  s.find(key, hash);
   return s && s->declared();
 }
 
-// prefix + RandomId + suffix, drawn until no declared symbol has that key.
-Str FreeKey(const Str& prefix, CChar8* suffix = "") {
+// prefix + RandomId + suffix, drawn until no declared symbol has that key;
+// hash, when given, receives its SymbolKeyHash.
+Str FreeKey(const Str& prefix, CChar8* suffix = "", U64* hash = null) {
   for (;;) {
     Char id[256];
     CChar* hex = TextHex(U64(SymbolRandom()()), id, 8); // as RandomId, without its own string
     Str    key(prefix, 16);
     key += hex;
     key += suffix;
-    if (!KeyDeclared(key)) return key;
+    U64 h = SymbolKeyHash(key(), key.length());
+    if (!KeyDeclared(key, h)) {
+      if (hash) *hash = h;
+      return key;
+    }
   }
 }
 } // namespace
@@ -67,7 +73,7 @@ Str NamelessName(Symbol* parent) {
 
 Str UniqueName(const Str& name) { return FreeKey(Str(u"Unique ") + name + u' '); }
 
-Str NewOverloadKey(const Symbol& list) { return FreeKey(list.key + u'\\'); }
+Str NewOverloadKey(const Symbol& list, U64* hash) { return FreeKey(list.key + u'\\', "", hash); }
 
 void NumberNamelessSymbols(Bool (*include)(const Symbol& s)) {
   UInt n = 0;

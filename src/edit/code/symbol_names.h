@@ -32,8 +32,9 @@ Str NamelessName(Symbol* parent);
 // "Unique " + name + " " + RandomId, drawn again while that key is declared.
 Str UniqueName(const Str& name);
 // The key of a new overload of a function list: the list's key, '\' and a
-// RandomId, drawn again while that key is declared.
-Str NewOverloadKey(const Symbol& list);
+// RandomId, drawn again while that key is declared; hash, when given,
+// receives the key's SymbolKeyHash.
+Str NewOverloadKey(const Symbol& list, U64* hash = null);
 
 // Numbers the declared, global, nameless symbols for which `include` holds
 // (every one when null) from 0, over the cache from its last element to its

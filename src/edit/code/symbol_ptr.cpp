@@ -50,6 +50,14 @@ SymbolPtr& SymbolPtr::require(const Str& key) {
 
 SymbolPtr& SymbolPtr::find(const Str& key) { return adopt(FindIndexed(null, 0, key(), key.length())); }
 
+SymbolPtr& SymbolPtr::require(const Str& key, U64 hash) {
+  Symbol* s = FindIndexed(key(), key.length(), hash);
+  if (!s && key.is()) s = static_cast<Symbol*>(Symbols.requireHashed(key(), key.length(), hash, true));
+  return adopt(s);
+}
+
+SymbolPtr& SymbolPtr::find(const Str& key, U64 hash) { return adopt(FindIndexed(key(), key.length(), hash)); }
+
 SymbolPtr& SymbolPtr::adopt(Symbol* s) {
   clear();
   _s = s;
@@ -101,6 +109,12 @@ template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::decl
 template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(const Str& key) {
   SymbolPtr s;
   s.require(key);
+  return declare(s());
+}
+
+template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(const Str& key, U64 hash) {
+  SymbolPtr s;
+  s.require(key, hash);
   return declare(s());
 }
 

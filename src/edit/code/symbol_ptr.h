@@ -28,6 +28,9 @@ struct SymbolPtr {
   SymbolPtr& require(const Str& key);
   // The cached symbol of a key, declared or not; null when absent.
   SymbolPtr& find(const Str& key);
+  // require and find of a key whose SymbolKeyHash the caller has.
+  SymbolPtr& require(const Str& key, U64 hash);
+  SymbolPtr& find(const Str& key, U64 hash);
   // Takes over a reference already counted for s (replacing the one held).
   SymbolPtr& adopt(Symbol* s);
 
@@ -56,6 +59,7 @@ template <Bool Forward> struct _SymbolCountPtr {
   _SymbolCountPtr& declare(Symbol* s);
   // The symbol of the key, made when absent, declared once more.
   _SymbolCountPtr& declare(const Str& key);
+  _SymbolCountPtr& declare(const Str& key, U64 hash); // with its SymbolKeyHash
   // Releases the declaration: at zero the symbol is cleared.
   _SymbolCountPtr& clear();
 

@@ -22,6 +22,10 @@ struct Token {
   Bool        mark = false;  // the declaration parser's second mark
   Bool        macro = false; // names a macro
   TOKEN_TYPE  type = TOKEN_NONE;
+  // The keyword the tokenizer found its text to spell, as its place among
+  // the keywords in code-unit order (TokenKeywordSymbol); NO_KEYWORD for
+  // other tokens. A hint only: readers check it against the text.
+  Byte        keyword = NO_KEYWORD;
   Int         col = 0;        // of the first character in its line
   Int         aux = -1;       // the parsers' own
   Int         depth = 0;      // macro expansion depth of an expanded token
@@ -31,12 +35,15 @@ struct Token {
   Symbol*     parent = null;  // the space it was parsed in; not counted
   Edit::Line* line = null;
 
+  static constexpr Byte NO_KEYWORD = 0xFF;
+
   // Points the view at text (not owned) and sets the place and type.
   Token& set(CChar* t, Int length, Int c, Edit::Line* l, TOKEN_TYPE tp) {
     text.setBorrowed(t, length);
     col = c;
     line = l;
     type = tp;
+    keyword = NO_KEYWORD;
     return *this;
   }
   // Forgets what the parsers found: symbol, parent and the two marks; text,

@@ -19,6 +19,8 @@ Symbol* ResolveKeywordToken(Token& token, Str& scratch) {
   if (token.symbol) return token.symbol;
   if (CppToken(&token) && token.text == "char") return token.symbol = VarTypeSymbol(VAR_CHAR8);
   if (CppToken(&token) && token.text == "long") return token.symbol = VarTypeSymbol(VAR_INT);
+  // The keyword the tokenizer found, while the text still spells it.
+  if (Symbol* k = TokenKeywordSymbol(token.keyword); k && token.text == k->name) return token.symbol = k;
   // The index reads the token's own text; a text holding a zero unit (which
   // the copy would leave out) goes through the copy.
   const Char* t = token.text.data();
@@ -94,7 +96,7 @@ Bool ParseTemplateArgs(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol*
         if (!t || t->text == ',' || IsCloseAngle(tokens, i)) break;
         if (t->text == '*') a.ptrs++;
         else if (t->text == '&') a.flags |= QTF_REFERENCE;
-        else if (t->text == "const") a.constBits |= Byte(a.ptrs < 8 ? 1 << a.ptrs : 0);
+        else if (t->text == "const") a.constBits |= Byte(UInt(a.ptrs) < 8 ? 1 << a.ptrs : 0); // ptrs wraps past 127
         else {
           SkipExpression(tokens, i, scratch, space, true, guard);
           break;

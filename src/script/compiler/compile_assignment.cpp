@@ -47,7 +47,7 @@ QualifiedType PointedType(const QualifiedType& t) {
 // counts as one level).
 UInt PointeeConst(const QualifiedType& t) {
   Int levels = t.isVoidPtr() ? 1 : t.outerLevel();
-  return levels >= 8 ? t.constBits : t.constBits & ((1u << levels) - 1);
+  return UInt(levels) >= 8 ? t.constBits : t.constBits & ((1u << levels) - 1); // wrapped negative: all
 }
 
 // Both sides as the pointer's integer form, or the left one as that form.

@@ -113,6 +113,21 @@ TEST_F(QualifiedTypeTest, ApplyingATypedef) {
   EXPECT_EQ(self.ptrs, 2);
 }
 
+// A typedef of more than 127 pointer levels wraps the signed level count:
+// the use's const bits are shifted out, as for 8 levels or more, never by a
+// negative amount.
+TEST_F(QualifiedTypeTest, TypedefOfWrappedPointerLevelsKeepsOnlyItsOwnConstBits) {
+  for (Int levels : {8, 130, 255}) {
+    SCOPED_TRACE(levels);
+    QualifiedType target = Type(u"int");
+    target.ptrs = I8(levels); // 130 and 255 wrap negative
+    target.constBits = 1;
+    QualifiedType use = Type(u"int", 0, {}, 1);
+    use.applyTypedef(target);
+    EXPECT_EQ(use.constBits, 1);
+  }
+}
+
 TEST_F(QualifiedTypeTest, TypedefChainStopsAfter127Steps) {
   std::vector<Symbol*> links;
   for (int i = 0; i < 200; i++) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "edit/code/symbol.h"
 #include "edit/code/symbol_find.h"
+#include "edit/code/symbol_index.h"
 #include "model_fixture.h"
 
 using namespace MV;
@@ -134,5 +136,40 @@ TEST_F(SymbolFindTest, KeysOfEveryLengthAndSplitCompareWhole) {
     EXPECT_EQ(FindChild(P(member), &ns)(), &item);
     EXPECT_EQ(FindChild(P(member + "z"), &ns)(), nullptr);
     EXPECT_EQ(FindChild(P(member.substr(0, member.size() - 1) + "Q"), &ns)(), nullptr);
+  }
+}
+
+// A symbol made from a key whose hash was worked out once is filed where
+// every look-up seeks it, and leaves the index when its last reference goes.
+TEST_F(SymbolFindTest, SymbolMadeWithItsHashIsFoundEveryWayAndLeaves) {
+  Symbol& ns = m().ns("Space");
+  for (std::string key : {"Space\\fresh", "Space/other", "Space\\trailing\\", "loose"}) {
+    SCOPED_TRACE(key);
+    Str       k = P(key);
+    U64       hash = SymbolKeyHash(k(), k.length());
+    SymbolPtr made;
+    made.require(k, hash);
+    ASSERT_NE(made(), nullptr);
+    std::string name = key.substr(key.find_first_of("\\/") + 1);
+    if (name.back() == '\\') name.pop_back();
+    SymbolPtr again;
+    EXPECT_EQ(again.find(k)(), made());
+    EXPECT_EQ(again.find(k, hash)(), made());
+    EXPECT_EQ(again.require(k)(), made());
+    if (key != "loose") { // the index's two-part search: space and name
+      Str     n = P(name);
+      Symbol* two = FindIndexed(ns.key(), ns.key.length(), n(), n.length());
+      EXPECT_EQ(two, made());
+      DecRef(two);
+    }
+    // The cache's own search (counted: an uncounted one makes it permanent).
+    Ptr cached = Symbols._Cache::find(k(), nullptr, true);
+    EXPECT_EQ(static_cast<Symbol*>(cached), made());
+    Symbols.decRef(cached);
+    again.clear();
+    Symbol* was = made();
+    made.clear();
+    EXPECT_EQ(again.find(k)(), nullptr) << "still indexed after it went: " << was;
+    EXPECT_EQ(again.find(k, hash)(), nullptr);
   }
 }

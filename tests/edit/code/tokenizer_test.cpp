@@ -3,6 +3,9 @@
 #include <string>
 
 #include "edit/code/code_chars.h"
+#include "edit/code/keywords.h"
+#include "edit/code/symbol_index.h"
+#include "edit/code/type_parser.h"
 #include "source_fixture.h"
 
 using namespace MV;
@@ -165,4 +168,49 @@ TEST_F(TokenizerTest, CharacterAndTypeClasses) {
     EXPECT_EQ(ColorGroup(t), groups[t]) << int(t);
     EXPECT_EQ(IsTextType(t), t >= 6 && t <= 9) << int(t);
   }
+}
+
+// Every keyword token carries the keyword the tokenizer found, and resolves
+// to the symbol its text names; a token whose text was changed since (as
+// pasting with "##" does) or that came from elsewhere is resolved by its
+// text alone.
+TEST_F(TokenizerTest, KeywordTokensResolveToTheSymbolTheirTextNames) {
+  Str          scratch;
+  Edit::Source src;
+  src.cpp = false;
+  for (Int i = 0; i < KEYWORDS; i++) {
+    const KeywordDesc& k = Keywords[i];
+    SCOPED_TRACE(MVTest::Txt(k.name));
+    Edit::Line& l = src.lines.New();
+    l.source = &src;
+    l.setText(Str(u"x ") + k.name + u" y");
+    l.LineMode::parse(l, l, false, false);
+    ASSERT_EQ(l.tokens.elms(), 3);
+    Token& t = l.tokens[1];
+    EXPECT_EQ(t.type, TOKEN_KEYWORD);
+    EXPECT_EQ(l.tokens[0].keyword, Token::NO_KEYWORD);
+    Symbol* named = FindIndexed(null, 0, k.name(), k.name.length());
+    ASSERT_NE(named, nullptr);
+    DecRef(named);
+    EXPECT_EQ(TokenKeywordSymbol(t.keyword), named);
+    EXPECT_EQ(ResolveKeywordToken(t, scratch), named);
+  }
+  EXPECT_EQ(TokenKeywordSymbol(-1), nullptr);
+  EXPECT_EQ(TokenKeywordSymbol(KEYWORDS), nullptr);
+  EXPECT_EQ(TokenKeywordSymbol(Token::NO_KEYWORD), nullptr);
+
+  Edit::Line& l = src.lines.New();
+  l.source = &src;
+  l.setText(P("int"));
+  l.LineMode::parse(l, l, false, false);
+  ASSERT_EQ(l.tokens.elms(), 1);
+  Token pasted = l.tokens[0];
+  pasted.text.set(P("intx"));
+  EXPECT_EQ(ResolveKeywordToken(pasted, scratch), nullptr);
+  Token made;
+  made.text.set(P("flt"));
+  made.type = TOKEN_KEYWORD;
+  Symbol* flt = FindIndexed(null, 0, u"flt", 3);
+  DecRef(flt);
+  EXPECT_EQ(ResolveKeywordToken(made, scratch), flt);
 }
