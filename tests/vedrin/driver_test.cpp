@@ -51,13 +51,7 @@ namespace ST = Platform::Steam;
 // the actor's bones with his "HandPoint".
 const Vec HAND_POINT(0.3f, 1.0f, 0.2f);
 Bool LoadSkeleton(Skeleton& s, const Str& name) {
-  if (!Equal(name(), u"driver.skel")) return VedrinTest::LoadActorSkeleton(s, name);
-  VedrinTest::LoadActorSkeleton(s, u"actor.skel");
-  SkelPoint& p = s.points.New();
-  std::snprintf(p.name, sizeof(p.name), "%s", "HandPoint");
-  p.pos = HAND_POINT;
-  p.bone = 0;
-  return true;
+  return VedrinTest::LoadActorSkeletonWithPoint(s, name, u"driver.skel", "HandPoint", HAND_POINT);
 }
 Bool LoadMesh(Mesh& m, const Str& name) {
   if (!Equal(name(), u"driver.mesh")) return VedrinTest::LoadActorMesh(m, name);

@@ -5,11 +5,12 @@
 // clearing; these are only the steps that are the same everywhere.
 //
 // Sections: fixture · resets · lines · world and waypoints · objects · player · achievements ·
-// actions and listeners
+// skeletons · actions and listeners
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -192,6 +193,21 @@ inline void StartStats(CSteamAchievements& stats) {
   stats.registerCallbacks();
   ASSERT_TRUE(ST::SteamUserStats()->RequestCurrentStats());
   ST::SteamAPI_RunCallbacks();
+}
+
+// ---- skeletons -------------------------------------------------------------
+
+// `skel`: the actor's rig with the one point `point` at `at` on its body; any
+// other name goes to the actor's own skeletons.
+inline MV::Bool LoadActorSkeletonWithPoint(MV::Skeleton& s, const MV::Str& name, const char16_t* skel,
+                                           const char* point, const MV::Vec& at) {
+  if (!MV::Equal(name(), skel)) return LoadActorSkeleton(s, name);
+  if (!LoadActorSkeleton(s, u"actor.skel")) return false;
+  MV::SkelPoint& p = s.points.New();
+  std::snprintf(p.name, sizeof(p.name), "%s", point);
+  p.pos = at;
+  p.bone = 0;
+  return true;
 }
 
 // ---- actions and listeners -------------------------------------------------

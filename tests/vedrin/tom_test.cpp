@@ -58,13 +58,7 @@ Bool LoadMesh(Mesh& m, const Str& name) {
   return true;
 }
 Bool LoadSkeleton(Skeleton& s, const Str& name) {
-  if (!Equal(name(), u"tom.skel")) return VedrinTest::LoadActorSkeleton(s, name);
-  VedrinTest::LoadActorSkeleton(s, u"actor.skel");
-  SkelPoint& p = s.points.New();
-  std::strcpy(p.name, "LHandPoint");
-  p.pos = HAND;
-  p.bone = 0;
-  return true;
+  return VedrinTest::LoadActorSkeletonWithPoint(s, name, u"tom.skel", "LHandPoint", HAND);
 }
 // His drink: a loop with the bottle put down at "detach" and taken up at
 // "attach"; Susan's scene a plain loop.
