@@ -719,14 +719,8 @@ TEST_F(Michael, HisRoutineIsSavedAndASavedRoutineSurvivesSetup) {
   // 14: the routine survives his set-up, and the day places him at his rag.
   GetWorldTime().day = 14;
   driver->routine = Driver::DEAD;
-  File f;
-  f.writeMem();
-  ASSERT_TRUE(e->save(f));
-  f.pos(0);
-  ASSERT_TRUE(e->load(f));
-  Driver* loaded = dynamic_cast<Driver*>(e->script);
+  Driver* loaded = VedrinTest::ReloadedScript<Driver>(*e, Driver::DEAD, VedrinTest::ReloadInto::SAME);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->routine, Driver::DEAD);
   e->state = 4;
   step(*e);
   EXPECT_EQ(loaded->routine, Driver::DEAD);

@@ -581,15 +581,9 @@ TEST_F(JanitorScript, AReloadedJanitorStartsHisRoutineAfreshAtSpawn) {
   step(*e);
   step(*e);
   ivor->routine = Janitor::PIANO;
-  File f;
-  f.writeMem();
-  ASSERT_TRUE(e->save(f));
-  f.pos(0);
-  EnemyManager& again = g.enemies.New();
-  ASSERT_TRUE(again.load(f));
-  auto* loaded = dynamic_cast<Janitor*>(again.script);
+  Janitor* loaded = VedrinTest::ReloadedScript<Janitor>(*e, Janitor::PIANO);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->routine, Janitor::PIANO) << "read back";
+  EnemyManager& again = *loaded->owner;
   again.state = 4;
   step(again);
   EXPECT_EQ(loaded->routine, Janitor::ROOM) << "day 3's set-up at spawn";

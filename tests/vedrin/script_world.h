@@ -5,7 +5,7 @@
 // clearing; these are only the steps that are the same everywhere.
 //
 // Sections: fixture · resets · lines · world and waypoints · objects · player · achievements ·
-// skeletons · actions and listeners
+// skeletons · saves · actions and listeners
 #pragma once
 
 #include <gtest/gtest.h>
@@ -208,6 +208,40 @@ inline MV::Bool LoadActorSkeletonWithPoint(MV::Skeleton& s, const MV::Str& name,
   p.pos = at;
   p.bone = 0;
   return true;
+}
+
+// ---- saves -----------------------------------------------------------------
+
+// Where a saved character is read back: a new one, or over itself.
+enum class ReloadInto { NEW, SAME };
+
+// `e` saved whole and read back: the script must come back a `T` with its
+// routine `routine`. Null (the failure reported) when it does not.
+template <class T>
+T* ReloadedScript(EnemyManager& e, MV::Int routine, ReloadInto into = ReloadInto::NEW) {
+  MV::File f;
+  f.writeMem();
+  if (!e.save(f)) return ADD_FAILURE() << "save", nullptr;
+  EnemyManager& l = into == ReloadInto::NEW ? GetGameGlobals().enemies.New() : e;
+  f.pos(0);
+  if (!l.load(f)) return ADD_FAILURE() << "load", nullptr;
+  T* loaded = dynamic_cast<T*>(l.script);
+  if (!loaded) return ADD_FAILURE() << "the loaded script is of another kind", nullptr;
+  EXPECT_EQ(loaded->routine, routine);
+  return loaded;
+}
+
+// Three of the four bytes of the routine `put`: the script refuses the block
+// and its routine stays `kept`.
+template <class T>
+void ExpectShortRoutineRefused(T& script, MV::Int put, MV::Int kept) {
+  MV::File shortBlock;
+  shortBlock.writeMem();
+  shortBlock.put(&put, 3);
+  shortBlock.pos(0);
+  script.routine = kept;
+  EXPECT_FALSE(script.load(shortBlock));
+  EXPECT_EQ(script.routine, kept);
 }
 
 // ---- actions and listeners -------------------------------------------------
