@@ -51,13 +51,7 @@ namespace ST = Platform::Steam;
 // the actor's bones with his "HandPoint".
 const Vec HAND_POINT(0.3f, 1.0f, 0.2f);
 Bool LoadSkeleton(Skeleton& s, const Str& name) {
-  if (!Equal(name(), u"driver.skel")) return VedrinTest::LoadActorSkeleton(s, name);
-  VedrinTest::LoadActorSkeleton(s, u"actor.skel");
-  SkelPoint& p = s.points.New();
-  std::snprintf(p.name, sizeof(p.name), "%s", "HandPoint");
-  p.pos = HAND_POINT;
-  p.bone = 0;
-  return true;
+  return VedrinTest::LoadActorSkeletonWithPoint(s, name, u"driver.skel", "HandPoint", HAND_POINT);
 }
 Bool LoadMesh(Mesh& m, const Str& name) {
   if (!Equal(name(), u"driver.mesh")) return VedrinTest::LoadActorMesh(m, name);
@@ -725,14 +719,8 @@ TEST_F(Michael, HisRoutineIsSavedAndASavedRoutineSurvivesSetup) {
   // 14: the routine survives his set-up, and the day places him at his rag.
   GetWorldTime().day = 14;
   driver->routine = Driver::DEAD;
-  File f;
-  f.writeMem();
-  ASSERT_TRUE(e->save(f));
-  f.pos(0);
-  ASSERT_TRUE(e->load(f));
-  Driver* loaded = dynamic_cast<Driver*>(e->script);
+  Driver* loaded = VedrinTest::ReloadedScript<Driver>(*e, Driver::DEAD, VedrinTest::ReloadInto::SAME);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->routine, Driver::DEAD);
   e->state = 4;
   step(*e);
   EXPECT_EQ(loaded->routine, Driver::DEAD);

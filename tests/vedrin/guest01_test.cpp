@@ -53,13 +53,7 @@ const Vec CHAIR(4, 0, 5), OVEN(5.5f, 0, 12);
 // "guest01.mesh": the actor's body with his head, cigarette and burnt head
 // on "gene.skel", the actor's rig with his "HandPoint".
 Bool LoadSkeleton(Skeleton& s, const Str& name) {
-  if (!Equal(name(), u"gene.skel")) return VedrinTest::LoadActorSkeleton(s, name);
-  if (!VedrinTest::LoadActorSkeleton(s, u"actor.skel")) return false;
-  SkelPoint& p = s.points.New();
-  std::snprintf(p.name, sizeof(p.name), "%s", "HandPoint");
-  p.pos = Vec(0.3f, 1.0f, 0.2f);
-  p.bone = 0;
-  return true;
+  return VedrinTest::LoadActorSkeletonWithPoint(s, name, u"gene.skel", "HandPoint", Vec(0.3f, 1.0f, 0.2f));
 }
 Bool LoadMesh(Mesh& m, const Str& name) {
   if (!Equal(name(), u"guest01.mesh")) return VedrinTest::LoadActorMesh(m, name);

@@ -51,15 +51,7 @@ namespace ST = Platform::Steam;
 
 // "ivor.skel": the actor's bones with "RightHandPoint" on the body.
 Bool LoadSkeleton(Skeleton& s, const Str& name) {
-  if (!Equal(name(), u"ivor.skel")) return VedrinTest::LoadActorSkeleton(s, name);
-  VedrinTest::LoadActorSkeleton(s, u"actor.skel");
-  SkelPoint& p = s.points.New();
-  std::snprintf(p.name, sizeof(p.name), "%s", "RightHandPoint");
-  p.pos = Vec(0.3f, 1.0f, 0.2f);
-  p.dir = Vec(0, 0, 1);
-  p.perp = Vec(0, 1, 0);
-  p.bone = 0;
-  return true;
+  return VedrinTest::LoadActorSkeletonWithPoint(s, name, u"ivor.skel", "RightHandPoint", Vec(0.3f, 1.0f, 0.2f));
 }
 // "ivor.mesh" with his parts on "ivor.skel"; "handless.mesh" the same on
 // the actor's skeleton, which has no right hand point.
@@ -589,15 +581,9 @@ TEST_F(JanitorScript, AReloadedJanitorStartsHisRoutineAfreshAtSpawn) {
   step(*e);
   step(*e);
   ivor->routine = Janitor::PIANO;
-  File f;
-  f.writeMem();
-  ASSERT_TRUE(e->save(f));
-  f.pos(0);
-  EnemyManager& again = g.enemies.New();
-  ASSERT_TRUE(again.load(f));
-  auto* loaded = dynamic_cast<Janitor*>(again.script);
+  Janitor* loaded = VedrinTest::ReloadedScript<Janitor>(*e, Janitor::PIANO);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->routine, Janitor::PIANO) << "read back";
+  EnemyManager& again = *loaded->owner;
   again.state = 4;
   step(again);
   EXPECT_EQ(loaded->routine, Janitor::ROOM) << "day 3's set-up at spawn";

@@ -690,14 +690,8 @@ TEST_F(Jovita, ASavedRoutineDoesNotOutliveHerSpawn) {
   // Kept as the game has it: the load comes before the spawn, whose set-up
   // starts her day afresh.
   maid->routine = Maid02::FOOD_SERVICE;
-  File f;
-  f.writeMem();
-  ASSERT_TRUE(e->save(f));
-  f.pos(0);
-  ASSERT_TRUE(e->load(f));
-  Maid02* loaded = dynamic_cast<Maid02*>(e->script);
+  Maid02* loaded = VedrinTest::ReloadedScript<Maid02>(*e, Maid02::FOOD_SERVICE, VedrinTest::ReloadInto::SAME);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->routine, Maid02::FOOD_SERVICE);
   e->state = 4;
   frame();
   EXPECT_EQ(loaded->routine, Maid02::DUSTING);

@@ -50,13 +50,7 @@ using VedrinTest::Listener;
 const Vec HAND(0.3f, 1.0f, 0.3f); // "HandPoint" on her body
 
 Bool LoadSkeleton(Skeleton& s, const Str& name) {
-  if (!Equal(name(), u"maid03.skel")) return VedrinTest::LoadActorSkeleton(s, name);
-  VedrinTest::LoadActorSkeleton(s, u"actor.skel");
-  SkelPoint& p = s.points.New();
-  std::strcpy(p.name, "HandPoint");
-  p.pos = HAND;
-  p.bone = 0;
-  return true;
+  return VedrinTest::LoadActorSkeletonWithPoint(s, name, u"maid03.skel", "HandPoint", HAND);
 }
 Bool LoadMesh(Mesh& m, const Str& name) {
   if (!Equal(name(), u"maid03.mesh")) return VedrinTest::LoadActorMesh(m, name);

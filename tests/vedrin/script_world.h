@@ -5,11 +5,12 @@
 // clearing; these are only the steps that are the same everywhere.
 //
 // Sections: fixture · resets · lines · world and waypoints · objects · player · achievements ·
-// actions and listeners
+// skeletons · saves · actions and listeners
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -192,6 +193,55 @@ inline void StartStats(CSteamAchievements& stats) {
   stats.registerCallbacks();
   ASSERT_TRUE(ST::SteamUserStats()->RequestCurrentStats());
   ST::SteamAPI_RunCallbacks();
+}
+
+// ---- skeletons -------------------------------------------------------------
+
+// `skel`: the actor's rig with the one point `point` at `at` on its body; any
+// other name goes to the actor's own skeletons.
+inline MV::Bool LoadActorSkeletonWithPoint(MV::Skeleton& s, const MV::Str& name, const char16_t* skel,
+                                           const char* point, const MV::Vec& at) {
+  if (!MV::Equal(name(), skel)) return LoadActorSkeleton(s, name);
+  if (!LoadActorSkeleton(s, u"actor.skel")) return false;
+  MV::SkelPoint& p = s.points.New();
+  std::snprintf(p.name, sizeof(p.name), "%s", point);
+  p.pos = at;
+  p.bone = 0;
+  return true;
+}
+
+// ---- saves -----------------------------------------------------------------
+
+// Where a saved character is read back: a new one, or over itself.
+enum class ReloadInto { NEW, SAME };
+
+// `e` saved whole and read back: the script must come back a `T` with its
+// routine `routine`. Null (the failure reported) when it does not.
+template <class T>
+T* ReloadedScript(EnemyManager& e, MV::Int routine, ReloadInto into = ReloadInto::NEW) {
+  MV::File f;
+  f.writeMem();
+  if (!e.save(f)) return ADD_FAILURE() << "save", nullptr;
+  EnemyManager& l = into == ReloadInto::NEW ? GetGameGlobals().enemies.New() : e;
+  f.pos(0);
+  if (!l.load(f)) return ADD_FAILURE() << "load", nullptr;
+  T* loaded = dynamic_cast<T*>(l.script);
+  if (!loaded) return ADD_FAILURE() << "the loaded script is of another kind", nullptr;
+  EXPECT_EQ(loaded->routine, routine);
+  return loaded;
+}
+
+// Three of the four bytes of the routine `put`: the script refuses the block
+// and its routine stays `kept`.
+template <class T>
+void ExpectShortRoutineRefused(T& script, MV::Int put, MV::Int kept) {
+  MV::File shortBlock;
+  shortBlock.writeMem();
+  shortBlock.put(&put, 3);
+  shortBlock.pos(0);
+  script.routine = kept;
+  EXPECT_FALSE(script.load(shortBlock));
+  EXPECT_EQ(script.routine, kept);
 }
 
 // ---- actions and listeners -------------------------------------------------

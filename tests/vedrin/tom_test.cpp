@@ -58,13 +58,7 @@ Bool LoadMesh(Mesh& m, const Str& name) {
   return true;
 }
 Bool LoadSkeleton(Skeleton& s, const Str& name) {
-  if (!Equal(name(), u"tom.skel")) return VedrinTest::LoadActorSkeleton(s, name);
-  VedrinTest::LoadActorSkeleton(s, u"actor.skel");
-  SkelPoint& p = s.points.New();
-  std::strcpy(p.name, "LHandPoint");
-  p.pos = HAND;
-  p.bone = 0;
-  return true;
+  return VedrinTest::LoadActorSkeletonWithPoint(s, name, u"tom.skel", "LHandPoint", HAND);
 }
 // His drink: a loop with the bottle put down at "detach" and taken up at
 // "attach"; Susan's scene a plain loop.
@@ -436,23 +430,8 @@ TEST_F(TomTest, DieCountsTheSuicideAndLetsThePoisonedBottleGo) {
 TEST_F(TomTest, HisRoutineIsSavedAndAShortBlockLeavesItAsItWas) {
   spawnOn(8);
   tom->routine = Tom::IN_BED;
-  File f;
-  f.writeMem();
-  ASSERT_TRUE(e->save(f));
-  EnemyManager& l = g.enemies.New();
-  f.pos(0);
-  ASSERT_TRUE(l.load(f));
-  Tom* loaded = dynamic_cast<Tom*>(l.script);
+  Tom* loaded = VedrinTest::ReloadedScript<Tom>(*e, Tom::IN_BED);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->routine, Tom::IN_BED);
-  // Three of the four bytes: the routine stays as made.
-  File shortBlock;
-  shortBlock.writeMem();
-  const Int drinking = Tom::DRINKING;
-  shortBlock.put(&drinking, 3);
-  shortBlock.pos(0);
-  loaded->routine = Tom::ROOM;
-  EXPECT_FALSE(loaded->load(shortBlock));
-  EXPECT_EQ(loaded->routine, Tom::ROOM);
+  VedrinTest::ExpectShortRoutineRefused(*loaded, Tom::DRINKING, Tom::ROOM);
 }
 } // namespace tom_test

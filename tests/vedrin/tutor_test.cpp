@@ -599,24 +599,9 @@ TEST_F(TutorTest, DieCountsTheSuicideSetsTheAchievementAndRemovesTheSplats) {
 TEST_F(TutorTest, HisRoutineIsSavedAShortBlockOrAnUnknownRoutineChangesNothing) {
   spawnOn(12);
   tutor->routine = Tutor::AT_PLACE;
-  File f;
-  f.writeMem();
-  ASSERT_TRUE(e->save(f));
-  EnemyManager& l = g.enemies.New();
-  f.pos(0);
-  ASSERT_TRUE(l.load(f));
-  Tutor* loaded = dynamic_cast<Tutor*>(l.script);
+  Tutor* loaded = VedrinTest::ReloadedScript<Tutor>(*e, Tutor::AT_PLACE);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->routine, Tutor::AT_PLACE);
-  // Three of the four bytes: the routine stays as made.
-  File shortBlock;
-  shortBlock.writeMem();
-  const Int quiz = Tutor::QUIZ;
-  shortBlock.put(&quiz, 3);
-  shortBlock.pos(0);
-  loaded->routine = Tutor::IDLE;
-  EXPECT_FALSE(loaded->load(shortBlock));
-  EXPECT_EQ(loaded->routine, Tutor::IDLE);
+  VedrinTest::ExpectShortRoutineRefused(*loaded, Tutor::QUIZ, Tutor::IDLE);
   // A routine he does not know runs nothing.
   tutor->routine = 99;
   tutor->lineStep = 0;
