@@ -64,6 +64,11 @@ class EnemyHarm : public VedrinTest::ActorFrames {
     g.achievements = &stats;
   }
   void TearDown() override {
+    // A memory erase starts the heat haze, which lasts 5 s of game time: a
+    // later suite's spotted character would wait for it to end.
+    EffectsManager& fx = GetEffectsManager();
+    fx.hazeOn = false;
+    fx.hazeTime = 0;
     g.achievements = nullptr;
     g.enemies.clear();
     g.players.objClear();
