@@ -22,6 +22,7 @@
 #include "frame/render_settings.h"
 #include "mesh/material.h"
 #include "frame/statistics_startup.h"
+#include "frame/story_screen.h"
 #include "game/world_manager.h"
 #include "graphics/display.h"
 #include "objects/game_globals.h"
@@ -143,6 +144,13 @@ class LoadingScreenTest : public testing::Test {
   void SetUp() override { Platform::ClockManual(true); }
   void TearDown() override {
     GetLoadingScreen().stopThread();
+    // A finished load starts the day: its title holds the game time and its
+    // fade runs on; neither may reach the next suite.
+    StoryScreen& story = GetStoryScreen();
+    story.titleShown = false;
+    story.titleTime = 0;
+    story.resetFade();
+    Time.speed(1);
     Platform::ClockManual(false);
   }
   static void WaitForSleepers(int n) {
