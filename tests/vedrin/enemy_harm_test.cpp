@@ -22,6 +22,7 @@
 #include "objects/world_time.h"
 #include "platform/dsound/dsound_harness.h"
 #include "platform/winmm/mixer.h"
+#include "player/effects_manager.h"
 #include "player/player.h"
 #include "sound/sound_files.h"
 #include "sound/sound_init.h"
