@@ -10,6 +10,7 @@
 #include "base/app.h"
 #include "base/time.h"
 #include <thread>
+#include "cutscenes/cutscene_director.h"
 #include "frame/entry.h"
 #include "frame/game_music.h"
 #include "frame/game_settings.h"
@@ -151,6 +152,7 @@ class LoadingScreenTest : public testing::Test {
     story.titleTime = 0;
     story.resetFade();
     Time.speed(1);
+    GetCutsceneDirector().number = 0; // the day's opening cutscene, never run here
     Platform::ClockManual(false);
   }
   static void WaitForSleepers(int n) {
