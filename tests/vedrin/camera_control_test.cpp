@@ -43,9 +43,13 @@ class CameraTest : public MVTest::InputFixture {
  protected:
   Player*        player = nullptr;
   CameraControl& cc = GetCameraControl();
+  // The reveal's parallel world raises the display's exposure for 0.5 s of
+  // drawn frames, and these tests draw none: it goes back at the end.
+  Flt savedExposure = 0;
 
   void SetUp() override {
     InputFixture::SetUp();
+    savedExposure = D.hdrExposure();
     // Built before the display: their device data would outlive it.
     GetSkillManager();
     Start(APP_WORK_IN_BACKGROUND, true);
@@ -78,6 +82,8 @@ class CameraTest : public MVTest::InputFixture {
     cc.reset();
     cc.shake = CameraShake();
     cc.aimZoom = false;
+    GetEffectsManager().onsetTime = 0;
+    D.hdrExposure(savedExposure);
     Time.speed(1);
     Physics.del();
     Platform::PhysX::Harness::Reset();

@@ -57,7 +57,10 @@ class ChoresTest : public MVTest::ChrTest {
     GetChores() = Chores();
     GetChores().clear();
     GetJournal().reset();
+    // A text equal to the last one only keeps it on screen: the next test's
+    // first text must show.
     GetStoryScreen().subtitle.clear();
+    GetStoryScreen().lastSubtitle.clear();
     g.achievements = nullptr;
     g.items.clear();
     g.usableAnimated.clear();

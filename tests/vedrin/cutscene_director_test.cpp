@@ -18,6 +18,7 @@
 #include "graphics/display.h"
 #include "mesh/mesh.h"
 #include "objects/doors_object.h"
+#include "objects/environment_presets.h"
 #include "objects/floor_of_height.h"
 #include "objects/game_globals.h"
 #include "objects/world_time.h"
@@ -80,9 +81,14 @@ class Director : public MVTest::ChrTest {
   GameGlobals&      g = GetGameGlobals();
   StoryScreen&      story = GetStoryScreen();
   Player*           player = nullptr;
+  // A next day applies its preset, which keeps the display's exposure as the
+  // preset's: both go back as they were, for the later suites.
+  Flt savedExposure = 0, savedPresetExposure = 0;
 
   void SetUp() override {
     ChrTest::SetUp();
+    savedExposure = D.hdrExposure();
+    savedPresetExposure = GetEnvironmentPresets().hdrExposure;
     ResourceLoader<Animation> = LoadAnimation;
     ResourceLoader<Mesh> = LoadMesh;
     ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"Director"));
@@ -91,6 +97,7 @@ class Director : public MVTest::ChrTest {
     GetDayProgress().tutorialHints = false; // a next day stays in the world
     d.reset();
     cc.reset();
+    story.resetFade(); // many suites end with a fade still running
     Frame(); // the first frame after the set-up only starts the count
   }
   void TearDown() override {
@@ -98,6 +105,9 @@ class Director : public MVTest::ChrTest {
     d.reset();
     cc.reset();
     story.titleShown = story.videoPlaying = false;
+    story.slowActive = false; // a finished cutscene's slow motion
+    D.hdrExposure(savedExposure);
+    GetEnvironmentPresets().hdrExposure = savedPresetExposure;
     story.resetFade();
     Time.speed(1);
     for (Int n = 0; n < CUTSCENE_NUMBERS; n++) SetCutsceneScript(n, nullptr);

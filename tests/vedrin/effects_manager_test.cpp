@@ -8,6 +8,7 @@
 
 #include "characters/enemy_manager.h"
 #include "graphics/display.h"
+#include "objects/environment_presets.h"
 #include "manual_frames.h"
 #include "player/effects_manager.h"
 
@@ -45,6 +46,11 @@ TEST_F(EffectsTest, ScreenBloodFadesInOneAndAHalfSecondsAndTheTintGoesOnFromItsO
 
 TEST_F(EffectsTest, TheParallelWorldStartsOncePerSwitch) {
   EffectsManager e;
+  // The preset's exposure is its own here: an earlier next day may have kept
+  // the display's raised one as the preset's.
+  EnvironmentPresets& env = GetEnvironmentPresets();
+  const Flt           keptPreset = env.hdrExposure;
+  env.hdrExposure = 0.75f;
   D.hdrExposure(1);
   e.setParallelWorld(true);
   EXPECT_EQ(D.hdrExposure(), 30.0f);
@@ -67,6 +73,8 @@ TEST_F(EffectsTest, TheParallelWorldStartsOncePerSwitch) {
   EXPECT_EQ(D.hdrExposure(), 30.0f);
   e.drawScreenEffects();
   EXPECT_NE(D.hdrExposure(), 30.0f);
+  EXPECT_EQ(D.hdrExposure(), 0.75f) << "the preset's";
+  env.hdrExposure = keptPreset;
 }
 
 TEST_F(EffectsTest, AnExplosionIsBigOnlyAboveEightAndItsLightRisesAndFalls) {

@@ -37,9 +37,11 @@ class EmittersSounds : public MVTest::ChrTest {
   GameGlobals&           g = GetGameGlobals();
   VedrinTest::GameFolder files;
   Player*                player = nullptr;
+  Int                    weatherKind = 0; // the preset's kind before the test, put back after it
 
   void SetUp() override {
     ChrTest::SetUp();
+    weatherKind = GetEnvironmentPresets().weatherKind;
     std::filesystem::create_directories(files.path("data/particle"));
     std::filesystem::create_directories(files.path("data/sound"));
     Particles fire;
@@ -52,7 +54,8 @@ class EmittersSounds : public MVTest::ChrTest {
     GetWorldTime().day = 1;
   }
   void TearDown() override {
-    GetEnvironmentPresets().weatherKind = 0;
+    // 0 is rain: a later night change would start it in a world with no water.
+    GetEnvironmentPresets().weatherKind = weatherKind;
     GetStoryScreen().notice.clear();
     GetStoryScreen().titleShown = false;
     GetStoryScreen().narrationRunning = false;

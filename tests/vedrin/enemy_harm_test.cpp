@@ -22,6 +22,7 @@
 #include "objects/world_time.h"
 #include "platform/dsound/dsound_harness.h"
 #include "platform/winmm/mixer.h"
+#include "player/effects_manager.h"
 #include "player/player.h"
 #include "sound/sound_files.h"
 #include "sound/sound_init.h"
@@ -64,6 +65,11 @@ class EnemyHarm : public VedrinTest::ActorFrames {
     g.achievements = &stats;
   }
   void TearDown() override {
+    // A memory erase starts the heat haze, which lasts 5 s of game time: a
+    // later suite's spotted character would wait for it to end.
+    EffectsManager& fx = GetEffectsManager();
+    fx.hazeOn = false;
+    fx.hazeTime = 0;
     g.achievements = nullptr;
     g.enemies.clear();
     g.players.objClear();

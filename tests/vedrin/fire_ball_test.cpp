@@ -181,10 +181,16 @@ TEST_F(FireBalls, UntouchedItFliesUntilItsParticleLifeEnds) {
 
 TEST_F(FireBalls, ItLightsItsPlace) {
   FireBall& b = ball(0);
+  // A light out of the active camera's view is not added: the view is set
+  // here (an earlier suite's camera may look anywhere), then put back.
+  const Camera kept = Cam;
+  Camera       view;
+  view.setFromAt(Vec(0, 20, -5), b.pos()).set();
   FrameLights.clear();
   b.drawPrepare();
-  ASSERT_EQ(FrameLights.elms(), 1);
+  EXPECT_EQ(FrameLights.elms(), 1);
   FrameLights.clear();
+  Camera(kept).set();
 }
 // The combustion power's release marks the hand (here the player's place:
 // the test's body has no hand point) as the place the ball starts from.

@@ -10,6 +10,7 @@
 #include "base/app.h"
 #include "base/time.h"
 #include <thread>
+#include "cutscenes/cutscene_director.h"
 #include "frame/entry.h"
 #include "frame/game_music.h"
 #include "frame/game_settings.h"
@@ -22,6 +23,7 @@
 #include "frame/render_settings.h"
 #include "mesh/material.h"
 #include "frame/statistics_startup.h"
+#include "frame/story_screen.h"
 #include "game/world_manager.h"
 #include "graphics/display.h"
 #include "objects/game_globals.h"
@@ -143,6 +145,14 @@ class LoadingScreenTest : public testing::Test {
   void SetUp() override { Platform::ClockManual(true); }
   void TearDown() override {
     GetLoadingScreen().stopThread();
+    // A finished load starts the day: its title holds the game time and its
+    // fade runs on; neither may reach the next suite.
+    StoryScreen& story = GetStoryScreen();
+    story.titleShown = false;
+    story.titleTime = 0;
+    story.resetFade();
+    Time.speed(1);
+    GetCutsceneDirector().number = 0; // the day's opening cutscene, never run here
     Platform::ClockManual(false);
   }
   static void WaitForSleepers(int n) {

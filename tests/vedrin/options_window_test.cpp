@@ -98,6 +98,7 @@ class OptionsTest : public MVTest::GuiFrame {
     GetCameraControl().invertMouse = 0;
     GetDayProgress().tutorialHints = true;
     GetGameMenu().open = false; // an open menu stops the game's frame and its lights' lightning
+    VedrinTest::ClearTexts();
     ReleaseDeviceData();
     GuiFrame::TearDown();
   }

@@ -75,6 +75,11 @@ class Powers : public MVTest::ChrTest {
     sk.grab.del();
     sk.target.clear();
     ResetPowers();
+    // Mind control starts the heat haze (5 s of game time): a later suite's
+    // spotted character would wait for it to end.
+    EffectsManager& fx = GetEffectsManager();
+    fx.hazeOn = false;
+    fx.hazeTime = 0;
     GetGameGlobals().objUnderCursor.clear();
     GetGameGlobals().players.objClear();
     VedrinTest::CloseInputWindow();

@@ -41,6 +41,12 @@ struct Defaults {
   ~Defaults() { Text_ds = saved; }
 };
 
+// The fonts and styles a test loaded without a display go at its end, as a
+// display's end takes them: a later table would find them in the caches.
+struct FontsGoAtTheEnd {
+  ~FontsGoAtTheEnd() { FontShut(); }
+};
+
 struct Expect {
   Int   style;
   Byte  shade;
@@ -85,6 +91,7 @@ TEST(TextStylesTable, MissingFilesKeepTheDefaultsWithTheListedChanges) {
 }
 
 TEST(TextStylesTable, LoadedFilesThenTheChanges) {
+  FontsGoAtTheEnd fonts;
   MVTest::TempDir dir;
   const Str       saved = DataPath();
   DataPath(Str((dir.path() + "/").c_str()));
@@ -131,6 +138,7 @@ TEST(TextStylesTable, LoadedFilesThenTheChanges) {
 }
 
 TEST(TextStylesTable, OneTableBuiltOnce) {
+  FontsGoAtTheEnd fonts; // and the shared table with them
   TextStyles& a = GetTextStyles();
   const Byte  shade = Text_ds.shade;
   Text_ds.shade = static_cast<Byte>(shade + 1); // later changes do not reach the table

@@ -68,6 +68,12 @@ bool LoadTexts(const std::string& path, const std::vector<SubtitleRow>& rows) {
   return true;
 }
 
+void ClearTexts() {
+  Localization& loc = GetLocalization();
+  loc.xml.del();
+  loc.parseTexts();
+}
+
 std::string Utf16Lines(const std::vector<std::u16string>& lines) {
   std::string out = "\xFF\xFE";
   auto put = [&](char16_t c) {

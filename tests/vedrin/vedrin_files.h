@@ -36,6 +36,9 @@ bool WriteSubtitles(const std::string& path, const std::vector<SubtitleRow>& row
 // That spreadsheet made the game's texts: written, read and parsed (the
 // language left as it is).
 bool LoadTexts(const std::string& path, const std::vector<SubtitleRow>& rows);
+// The game's texts emptied, for a fixture's end: a test's rows would
+// otherwise answer a later suite's look-ups.
+void ClearTexts();
 // A UTF-16 text file of these lines through FileText.
 bool WriteText16(const std::string& path, const std::vector<std::u16string>& lines);
 // The bytes a UTF-16 FileText of these lines has: the mark, then CR LF lines.
