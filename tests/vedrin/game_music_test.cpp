@@ -298,8 +298,12 @@ TEST_F(GameMusicTest, AmbienceWaitsOutsideCutscenesAndRoofsAndStopsInTheMenu) {
   MVTest::ManualClock clock;
   Time.create();
   Player& p = GetGameGlobals().players.New();
-  clock.advanceMs(16000);
-  Time.update();
+  // The application time only grows, and the first update after a start
+  // adds nothing: frames until it is past the first ambient time.
+  for (Int i = 0; i < 200 && Time.appTime() <= m.nextAmbientTime; i++) {
+    clock.advanceMs(100);
+    Time.update();
+  }
   ASSERT_GT(Time.appTime(), m.nextAmbientTime);
   // The menu: nothing at all.
   GetGameMenu().open = true;
