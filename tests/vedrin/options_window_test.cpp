@@ -50,6 +50,10 @@ class OptionsTest : public MVTest::GuiFrame {
  protected:
   VedrinTest::GameFolder folder; // the working folder: texts, key names, the save folder
   Str                    savedFolder = GetGameGlobals().saveFolder;
+  struct {
+    Bool soundOn = true, musicOn = true;
+    Flt  soundVolume = 0.5f, musicVolume = 0.2f;
+  } savedMusic;
 
   virtual bool withDesign() const { return true; }
   void prepareData(const std::string& dir) override {
@@ -83,6 +87,7 @@ class OptionsTest : public MVTest::GuiFrame {
     GetGameSettings().reset();
     CurrentResolution = ScreenResolutions()[0];
     GameMusic& music = GetGameMusic();
+    savedMusic = {music.soundOn, music.musicOn, music.soundVolume, music.musicVolume};
     music.soundOn = music.musicOn = true;
     music.soundVolume = 0.5f;
     music.musicVolume = 0.2f;
@@ -93,6 +98,13 @@ class OptionsTest : public MVTest::GuiFrame {
     ASSERT_TRUE(GetGameMenu().load());
   }
   void TearDown() override {
+    // The game's music keeps the switches and volumes the menu wrote: a
+    // sound left off would silence every later test's game frames.
+    GameMusic& music = GetGameMusic();
+    music.soundOn = savedMusic.soundOn;
+    music.musicOn = savedMusic.musicOn;
+    music.soundVolume = savedMusic.soundVolume;
+    music.musicVolume = savedMusic.musicVolume;
     GetGameGlobals().saveFolder = savedFolder;
     GetGameSettings().reset();
     GetCameraControl().invertMouse = 0;
