@@ -15,6 +15,7 @@
 #include "frame/story_screen.h"
 #include "game/chr_fixtures.h"
 #include "graphics/camera.h"
+#include "graphics/display.h"
 #include "objects/game_globals.h"
 #include "objects/obj_type_names.h"
 #include "objects/object_debris.h"
@@ -55,9 +56,11 @@ class Perception : public MVTest::ChrTest {
   Player*        player = nullptr;
   EnemyManager*  e = nullptr;
   CountingScript* script = nullptr;
+  Flt             savedExposure = 0;
 
   void SetUp() override {
     ChrTest::SetUp();
+    savedExposure = D.hdrExposure();
     cc.reset();
     player = &static_cast<Player&>(g.players.objNew());
     e = &g.enemies.New();
@@ -75,7 +78,14 @@ class Perception : public MVTest::ChrTest {
     hud.resetDetection();
     sk.phase = 0;
     sk.target.set(nullptr);
-    GetEffectsManager().blackout = false;
+    // A reveal switches the parallel world on and raises the display's
+    // exposure until frames are drawn, and these tests draw none: left on,
+    // it would hold every later test's characters still.
+    EffectsManager& fx = GetEffectsManager();
+    fx.setParallelWorld(false);
+    fx.onsetTime = 0;
+    D.hdrExposure(savedExposure);
+    fx.blackout = false;
     GetInventory().reset();
     GetWorldTime().day = 0;
     g.enemies.clear();
