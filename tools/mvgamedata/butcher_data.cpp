@@ -136,16 +136,11 @@ bool WriteItem(Out& out, const char* model, const char16_t* name, Flt weight) {
   return out.done(file, o.save(out.path(file)));
 }
 
-Game::AreaObj Named(Game::AreaObj o, const char16_t* name) {
-  NewParam(o, u"name", PARAM_STR).text = name;
-  o.sortParams();
-  return o;
-}
 Game::AreaObj Usable(Int n, const char* model, const Vec& at, const char16_t* name) {
   Game::AreaObj o = Placed(n, "OBJ_USABLE_ANIMATED", model, at);
   NewParam(o, u"animUsed", PARAM_STR).text = OPEN_ANIM;
   NewParam(o, u"animUsedB", PARAM_STR).text = CLOSE_ANIM;
-  return Named(o, name);
+  return WithText(o, u"name", name);
 }
 } // namespace
 
@@ -195,27 +190,27 @@ void HouseButcher(std::vector<Game::AreaObj>& v, Int& n) {
   Game::AreaObj glass = Placed(++n, "OBJ_DESTRUCTIBLE", LAMP_MODEL, lamp);
   NewParam(glass, u"destruct", PARAM_STR).text = Str(LAMP_PIECES);
   NewParam(glass, u"power", PARAM_INT).value.i = 1;
-  v.push_back(Named(glass, u"blight"));
+  v.push_back(WithText(glass, u"name", u"blight"));
   Game::AreaObj light = Placed(++n, "OBJ_LIGHT_CONE", nullptr, lamp - Vec(0, 0.1f, 0));
   light.scale(true, Vec(4));
   NewParam(light, u"color", PARAM_VEC).value.v = Vec(1, 0.9f, 0.75f);
   NewParam(light, u"cast_shadows", PARAM_BOOL).value.b = false;
-  v.push_back(Named(light, u"blight"));
+  v.push_back(WithText(light, u"name", u"blight"));
   // The bulb on the freezer, the meat spot with its four pieces beside it.
   v.push_back(FromTemplate(++n, "Obj/Items/bulb.obj", Vec(5, 0.95f, 23)));
   Game::AreaObj spot = Placed(++n, "OBJ_TRIGGER", "Outside/trigger_box", Vec(9, 0.05f, 20));
   NewParam(spot, u"item", PARAM_STR).text = u"meat";
-  v.push_back(Named(spot, u"meatSpot"));
+  v.push_back(WithText(spot, u"name", u"meatSpot"));
   for (Int i = 0; i < 4; i++)
     v.push_back(FromTemplate(++n, "Obj/Items/meat.obj", Vec(5.5f + 0.3f * Flt(i), 0.05f, 19.5f)));
   Game::AreaObj door = Placed(++n, "OBJ_DOOR", "House/door", Vec(7, 0.05f, 18.5f));
   NewParam(door, u"locked", PARAM_BOOL).value.b = true;
-  v.push_back(Named(door, u"butchery"));
+  v.push_back(WithText(door, u"name", u"butchery"));
   // Jed himself by the saw.
   Game::AreaObj jed = Placed(++n, "OBJ_CHR", "Characters/butcher", SAW_POINT + Vec(0, -0.05f, 0));
   NewParam(jed, u"action1", PARAM_STR).text = u"Anim/butcher/cut_meat.anim";
   NewParam(jed, u"action3", PARAM_STR).text = u"Anim/butcher/scared.anim";
   NewParam(jed, u"action4", PARAM_STR).text = u"Anim/butcher/fix.anim";
-  v.push_back(Named(jed, u"Butcher"));
+  v.push_back(WithText(jed, u"name", u"Butcher"));
 }
 } // namespace MVGameData

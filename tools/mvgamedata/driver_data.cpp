@@ -114,11 +114,7 @@ bool WriteDriverModels(Out& out, const std::string& world) {
 }
 
 void HouseDriver(std::vector<Game::AreaObj>& v, Int& n) {
-  const auto named = [&](Game::AreaObj o, CChar* param, const char16_t* name) {
-    NewParam(o, param, PARAM_STR).text = name;
-    o.sortParams();
-    v.push_back(o);
-  };
+  const auto named = [&](const Game::AreaObj& o, CChar* param, const char16_t* value) { v.push_back(WithText(o, param, value)); };
   Game::AreaObj michael = Placed(++n, "OBJ_CHR", "Characters/Driver", GARAGE);
   NewParam(michael, u"behaviorType", PARAM_INT).value.i = 2;
   NewParam(michael, u"action1", PARAM_STR).text = u"Anim/driver/polish.anim";

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +107,14 @@ void HouseCameraMarkers(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // about y, drifting by "MoveDir" element moveDir (0 forward, 1 left, 2
 // right, 3 back).
 MV::Game::AreaObj CameraMarker(MV::Int n, const char* name, const MV::Vec& at, MV::Flt angle, MV::Int moveDir);
+// The waypoint "<world>/Game/Waypoint/<name>" through `points`, walked as
+// `mode`, with its points' lengths along the way.
+bool WriteWalk(Out& out, const std::string& world, const char* name, std::span<const MV::Vec> points,
+               MV::Int mode = 0);
+inline bool WriteWalk(Out& out, const std::string& world, const char* name, std::initializer_list<MV::Vec> points,
+                      MV::Int mode = 0) {
+  return WriteWalk(out, world, name, std::span<const MV::Vec>(points.begin(), points.size()), mode);
+}
 // The player's body, animations, template, the guide arrow and the ground
 // kinds (before the world, whose materials name the kinds).
 bool WritePlayer(Out& out);

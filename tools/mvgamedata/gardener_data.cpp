@@ -25,7 +25,7 @@ using namespace MV;
 namespace MVGameData {
 namespace {
 constexpr char WOOD[] = "Mtrl/House/wood.mtrl";
-constexpr char WAYPOINTS[] = "World/world.world/Game/Waypoint/";
+constexpr char WORLD_FOLDER[] = "World/world.world";
 constexpr char GRASS_PARTICLES[] = "particle/gardgrass.particle";
 // His walk north along the lawn; the mower is 0.9 ahead of him at 0.5 up.
 const Vec WALK[] = {Vec(25, 0.1f, 1.5f), Vec(25, 0.1f, 5), Vec(25, 0.1f, 11)};
@@ -63,15 +63,6 @@ bool WriteAction(Out& out, const std::string& name, Flt length, Bool loop,
   k.poss[1] = {length / 2, Vec(0, -0.3f, 0), Vec(0, 0, 0)};
   for (const auto& ev : events) a.events.New().set(ev.first, ev.second);
   return out.done(name, a.save(out.path(name)));
-}
-
-bool WriteWaypoint(Out& out, const char* name, std::initializer_list<Vec> points, Int mode) {
-  Game::Waypoint w;
-  for (const Vec& p : points) w.New(p);
-  w.loopMode = mode;
-  w.updateTotalLengths();
-  const std::string file = std::string(WAYPOINTS) + name;
-  return out.done(file, w.save(out.path(file)));
 }
 
 // The grass the mower throws: a short-lived green spray its script aims.
@@ -112,8 +103,8 @@ bool WriteGardenerModels(Out& out) {
       !WriteToneSound(out, "sound/sfx/object_lawnmower_break.ogg", 500) ||
       !WriteToneSound(out, "Sound/VoiceOvers_en/vo_antonio_whistle.wav", 700))
     return false;
-  return WriteWaypoint(out, "gardener", {WALK[0], WALK[1], WALK[2]}, Game::WAYPOINT_PING_PONG) &&
-         WriteWaypoint(out, "Gardener_flower", {FLOWERS[0], FLOWERS[1]}, Game::WAYPOINT_SINGLE);
+  return WriteWalk(out, WORLD_FOLDER, "gardener", {WALK[0], WALK[1], WALK[2]}, Game::WAYPOINT_PING_PONG) &&
+         WriteWalk(out, WORLD_FOLDER, "Gardener_flower", {FLOWERS[0], FLOWERS[1]}, Game::WAYPOINT_SINGLE);
 }
 
 void HouseGardener(std::vector<Game::AreaObj>& v, Int& n) {

@@ -36,11 +36,7 @@ bool WriteKitchen(Out& out) {
 
 void HouseKitchen(std::vector<Game::AreaObj>& v, Int& n) {
   const Vec c(8, 0, 8);
-  const auto named = [&](Game::AreaObj o, const char16_t* name) {
-    NewParam(o, u"name", PARAM_STR).text = name;
-    o.sortParams();
-    v.push_back(o);
-  };
+  const auto named = [&](const Game::AreaObj& o, const char16_t* name) { v.push_back(WithText(o, u"name", name)); };
   // On the east wall's inner face, facing west, beside the fridge.
   named(Placed(++n, "OBJ_USABLE_ANIMATED", "House/thermostat", c + Vec(3.95f, 1.4f, 1.2f), -PI_2), u"thermostat");
   named(Placed(++n, "OBJ_USABLE_ANIMATED", "House/gasOven", c + Vec(3.6f, 0.05f, 0.3f)), u"gasOven");

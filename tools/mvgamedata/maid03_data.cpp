@@ -50,26 +50,17 @@ bool WriteAction(Out& out, const char* file, Flt length) {
   return out.done(file, a.save(out.path(file)));
 }
 
-bool WriteWaypoint(Out& out, const char* name, const std::vector<Vec>& points, Int mode) {
-  Game::Waypoint w;
-  for (const Vec& p : points) w.New(p);
-  w.loopMode = mode;
-  w.updateTotalLengths();
-  const std::string file = std::string(WORLD_FOLDER) + "/Game/Waypoint/" + name;
-  return out.done(file, w.save(out.path(file)));
-}
-
 bool WriteWalks(Out& out) {
   std::vector<Vec> round, clothes, helper, night;
   for (Int i = 0; i < 34; i++) round.push_back(RoundPoint(i));
   for (Int i = 0; i < 4; i++) clothes.push_back(CORNER + Vec(2 + Flt(i % 2) * 1.5f, 0, 5 + Flt(i / 2)));
   for (Int i = 0; i < 14; i++) helper.push_back(CORNER + Vec(0.3f * Flt(i), 0, 5.5f));
   for (Int i = 0; i < 6; i++) night.push_back(CORNER + Vec(Flt(i), 0, 2));
-  return WriteWaypoint(out, "maid03c", round, Game::WAYPOINT_SINGLE) &&
-         WriteWaypoint(out, "maid03_clothes", clothes, Game::WAYPOINT_LOOP) &&
-         WriteWaypoint(out, "Helper3", helper, Game::WAYPOINT_SINGLE) &&
-         WriteWaypoint(out, "vedrin_grandfather3", {CORNER + Vec(5, 0, 5.5f)}, Game::WAYPOINT_SINGLE) &&
-         WriteWaypoint(out, "susanNight10", night, Game::WAYPOINT_PING_PONG);
+  return WriteWalk(out, WORLD_FOLDER, "maid03c", round, Game::WAYPOINT_SINGLE) &&
+         WriteWalk(out, WORLD_FOLDER, "maid03_clothes", clothes, Game::WAYPOINT_LOOP) &&
+         WriteWalk(out, WORLD_FOLDER, "Helper3", helper, Game::WAYPOINT_SINGLE) &&
+         WriteWalk(out, WORLD_FOLDER, "vedrin_grandfather3", {CORNER + Vec(5, 0, 5.5f)}, Game::WAYPOINT_SINGLE) &&
+         WriteWalk(out, WORLD_FOLDER, "susanNight10", night, Game::WAYPOINT_PING_PONG);
 }
 
 bool WriteTemplates(Out& out) {
@@ -83,16 +74,11 @@ bool WriteTemplates(Out& out) {
          out.done("Obj/Items/washpowder.obj", powder.save(out.path("Obj/Items/washpowder.obj")));
 }
 
-Game::AreaObj Named(Game::AreaObj o, CChar* param, const Str& value) {
-  NewParam(o, param, PARAM_STR).text = value;
-  o.sortParams();
-  return o;
-}
 Game::AreaObj Usable(Int n, const char* model, const Vec& at, const char16_t* name) {
   Game::AreaObj o = Placed(n, "OBJ_USABLE_ANIMATED", model, at);
   NewParam(o, u"animUsed", PARAM_STR).text = OPEN_ANIM;
   NewParam(o, u"animUsedB", PARAM_STR).text = CLOSE_ANIM;
-  return Named(o, u"name", name);
+  return WithText(o, u"name", name);
 }
 } // namespace
 
@@ -126,10 +112,10 @@ void HouseMaid03(std::vector<Game::AreaObj>& v, Int& n) {
   v.push_back(Usable(++n, "House/washingmachine", machine, u"washingmachine"));
   Game::AreaObj t = Placed(++n, "OBJ_TRIGGER", nullptr, machine + Vec(0, 0.6f, 0));
   NewParam(t, u"item", PARAM_STR).text = u"breakpowder";
-  v.push_back(Named(t, u"name", u"maid03"));
+  v.push_back(WithText(t, u"name", u"maid03"));
   v.push_back(FromTemplate(++n, "Obj/Items/washpowder.obj", machine + Vec(1, 0, -0.2f)));
   v.push_back(Usable(++n, "House/bathtap", RoundPoint(17) + Vec(0.6f, 0.4f, 0), u"bathCross"));
-  v.push_back(Named(Placed(++n, "OBJ_DOOR", "House/door", RoundPoint(33) + Vec(-0.6f, -0.05f, 0), PI_2), u"name",
+  v.push_back(WithText(Placed(++n, "OBJ_DOOR", "House/door", RoundPoint(33) + Vec(-0.6f, -0.05f, 0), PI_2), u"name",
                     u"peepwc"));
   v.push_back(CameraMarker(++n, "bathroom_door", RoundPoint(30) + Vec(0, 1.5f, 2), -PI_2, 0));
 }

@@ -67,11 +67,6 @@ bool WriteSplashes(Out& out) {
   return true;
 }
 
-Game::AreaObj Named(Game::AreaObj o, const char16_t* name) {
-  NewParam(o, u"name", PARAM_STR).text = name;
-  o.sortParams();
-  return o;
-}
 // A light switch of that name and the cone light it switches (within the
 // light's scale, on its floor).
 void SwitchAndLight(std::vector<Game::AreaObj>& v, Int& n, const char16_t* switchName, const Vec& switchAt,
@@ -80,12 +75,12 @@ void SwitchAndLight(std::vector<Game::AreaObj>& v, Int& n, const char16_t* switc
   light.scale(true, Vec(3));
   NewParam(light, u"color", PARAM_VEC).value.v = Vec(1, 0.9f, 0.75f);
   NewParam(light, u"cast_shadows", PARAM_BOOL).value.b = false;
-  v.push_back(Named(light, lightName));
+  v.push_back(WithText(light, u"name", lightName));
   Game::AreaObj sw = Placed(++n, "OBJ_USABLE_ANIMATED", "House/lightswitch", switchAt, PI_2);
   NewParam(sw, u"animUsed", PARAM_STR).text = OPEN_ANIM;
   NewParam(sw, u"animUsedB", PARAM_STR).text = CLOSE_ANIM;
   NewParam(sw, u"sound", PARAM_STR).text = SWITCH_SOUND;
-  v.push_back(Named(sw, switchName));
+  v.push_back(WithText(sw, u"name", switchName));
 }
 } // namespace
 
@@ -114,16 +109,16 @@ void HouseMaid03naked(std::vector<Game::AreaObj>& v, Int& n) {
   const char16_t* const ACTION_PARAMS[3] = {u"action1", u"action2", u"action3"};
   for (Int i = 0; i < 3; i++) NewParam(susan, ACTION_PARAMS[i], PARAM_STR).text = Str(ACTIONS[i].file);
   NewParam(susan, u"behaviorType", PARAM_INT).value.i = 2;
-  v.push_back(Named(susan, u"maid03n"));
+  v.push_back(WithText(susan, u"name", u"maid03n"));
   // The bath.
   v.push_back(Placed(++n, "OBJ_STATIC", "House/bathtub", TUB));
   Game::AreaObj tub = Placed(++n, "OBJ_TRIGGER", "Outside/trigger_box", TUB + Vec(0, 0.3f, 0));
   NewParam(tub, u"item", PARAM_STR).text = u"hairdryer";
-  v.push_back(Named(tub, u"tub"));
+  v.push_back(WithText(tub, u"name", u"tub"));
   Game::AreaObj wire = Placed(++n, "OBJ_WIRE", "Outside/wire", WIRE_AT);
   NewParam(wire, u"attachItem", PARAM_STR).text = u"hairdryer";
   NewParam(wire, u"attached", PARAM_BOOL).value.b = true;
-  v.push_back(Named(wire, u"dryerWire"));
+  v.push_back(WithText(wire, u"name", u"dryerWire"));
   v.push_back(FromTemplate(++n, (std::string(DRYER) + ".obj").c_str(), WIRE_AT + Vec(0, 0.95f, 0)));
   SwitchAndLight(v, n, u"2fbr", TUB + Vec(-1.2f, 1.2f, 1.5f), u"bathLight", TUB + Vec(0, 2.2f, 0));
   v.push_back(CameraMarker(++n, "peepbath", TUB + Vec(-2, 1.6f, 2), PI * 0.75f, 0));

@@ -16,6 +16,8 @@ struct ObjParams;
 namespace MVGameData {
 // A new parameter on a template or a placed object.
 MV::Param& NewParam(MV::Game::ObjParams& o, MV::CChar* name, MV::PARAM_TYPE type);
+// `o` with the text parameter `param` = `value`, its parameters sorted again.
+MV::Game::AreaObj WithText(MV::Game::AreaObj o, MV::CChar* param, const MV::Str& value);
 // An item template's common part: "OBJ_ITEM" with the model "<base>"'s
 // mesh and body, its "name" and its "weight" class.
 void ItemTemplate(MV::Game::ObjParams& o, const std::string& base, const MV::Str& name, MV::Flt weight);

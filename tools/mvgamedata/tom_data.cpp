@@ -44,13 +44,6 @@ bool WriteLoop(Out& out, const std::string& name, Flt length,
   return out.done(name, a.save(out.path(name)));
 }
 
-bool WriteWaypoint(Out& out, const std::string& world, const char* name, std::initializer_list<Vec> points) {
-  Game::Waypoint w;
-  for (const Vec& p : points) w.New(p);
-  w.updateTotalLengths();
-  const std::string file = world + "/Game/Waypoint/" + name;
-  return out.done(file, w.save(out.path(file)));
-}
 } // namespace
 
 bool WriteTomModels(Out& out, const std::string& world) {
@@ -67,19 +60,15 @@ bool WriteTomModels(Out& out, const std::string& world) {
     o.sortParams();
     if (!out.done(b.file, o.save(out.path(b.file)))) return false;
   }
-  return WriteWaypoint(out, world, "uncletom",
+  return WriteWalk(out, world, "uncletom",
                        {Vec(0.6f, 0.1f, 10.5f), Vec(1.2f, 0.1f, 11), Vec(0.6f, 0.1f, 11.5f), Vec(1.2f, 0.1f, 12),
                         Vec(0.6f, 0.1f, 12.5f), Vec(1.2f, 0.1f, 13), Vec(0.6f, 0.1f, 13.5f), Vec(1, 0.1f, 13)}) &&
-         WriteWaypoint(out, world, "tom_bed", {Vec(1, 0.1f, 17), Vec(1, 0.6f, 18)}) &&
-         WriteWaypoint(out, world, "maid03_day7", {Vec(2.5f, 0.6f, 18)});
+         WriteWalk(out, world, "tom_bed", {Vec(1, 0.1f, 17), Vec(1, 0.6f, 18)}) &&
+         WriteWalk(out, world, "maid03_day7", {Vec(2.5f, 0.6f, 18)});
 }
 
 void HouseTom(std::vector<Game::AreaObj>& v, Int& n) {
-  const auto named = [&](Game::AreaObj o, CChar* param, const char16_t* name) {
-    NewParam(o, param, PARAM_STR).text = name;
-    o.sortParams();
-    v.push_back(o);
-  };
+  const auto named = [&](const Game::AreaObj& o, CChar* param, const char16_t* value) { v.push_back(WithText(o, param, value)); };
   named(Placed(++n, "OBJ_DOOR", "House/door", Vec(2, 0.05f, 15.5f)), u"name", u"sexroom");
   named(Placed(++n, "OBJ_USABLE_TRIGGER", "special/bottle", Vec(0.4f, 0.55f, 18.4f)), u"item", u"Poisonedbottle");
   named(Placed(++n, "OBJ_USABLE_ANIMATED", "House/Tv", Vec(0.5f, 0, 19.5f)), u"name", u"tomstv");

@@ -61,14 +61,6 @@ const ItemRow ITEM_ROWS[] = {
     {"Obj/Items/bullets.obj", "Items/bullets", u"bullets", 1, Color(200, 170, 60, 255), false, u"revolver"},
 };
 
-bool WriteWaypoint(Out& out, const std::string& world, const char* name, std::initializer_list<Vec> points) {
-  Game::Waypoint w;
-  for (const Vec& p : points) w.New(p);
-  w.updateTotalLengths();
-  const std::string file = world + "/Game/Waypoint/" + name;
-  return out.done(file, w.save(out.path(file)));
-}
-
 bool WriteWait(Out& out) {
   Animation a;
   a._length = 2;
@@ -99,16 +91,12 @@ bool WriteTutorModels(Out& out, const std::string& world) {
     o.sortParams();
     if (!out.done(r.file, o.save(out.path(r.file)))) return false;
   }
-  return WriteWaypoint(out, world, "teacherDeath", {LESSON}) &&
-         WriteWaypoint(out, world, "tutor", {PLACE[0], PLACE[1], PLACE[2]});
+  return WriteWalk(out, world, "teacherDeath", {LESSON}) &&
+         WriteWalk(out, world, "tutor", {PLACE[0], PLACE[1], PLACE[2]});
 }
 
 void HouseTutor(std::vector<Game::AreaObj>& v, Int& n) {
-  const auto named = [&](Game::AreaObj o, CChar* param, const char16_t* name) {
-    NewParam(o, param, PARAM_STR).text = name;
-    o.sortParams();
-    v.push_back(o);
-  };
+  const auto named = [&](const Game::AreaObj& o, CChar* param, const char16_t* value) { v.push_back(WithText(o, param, value)); };
   v.push_back(Placed(++n, "OBJ_STATIC", "House/table", CLASS));
   for (Int i = 0; i < 3; i++)
     v.push_back(FromTemplate(++n, (std::string("Obj/Items/quiz") + char('1' + i) + ".obj").c_str(),

@@ -287,6 +287,15 @@ bool WriteWorldArea(Out& out, const std::string& world, const VecI2& xz, const P
   return WriteArea(out, world, xz, ps, objs, door);
 }
 
+bool WriteWalk(Out& out, const std::string& world, const char* name, std::span<const Vec> points, Int mode) {
+  Game::Waypoint w;
+  for (const Vec& p : points) w.New(p);
+  w.loopMode = mode;
+  w.updateTotalLengths();
+  const std::string file = world + "/Game/Waypoint/" + name;
+  return out.done(file, w.save(out.path(file)));
+}
+
 Game::AreaObj FromTemplate(Int n, const char* file, const Vec& pos, Flt angle) {
   Game::AreaObj o;
   o.id = FixedId(n);
@@ -316,6 +325,12 @@ Param& NewParam(Game::ObjParams& o, CChar* name, PARAM_TYPE type) {
   p.name = name;
   p.type = type;
   return p;
+}
+
+Game::AreaObj WithText(Game::AreaObj o, CChar* param, const Str& value) {
+  NewParam(o, param, PARAM_STR).text = value;
+  o.sortParams();
+  return o;
 }
 
 Game::AreaObj Placed(Int n, const char* type, const char* model, const Vec& pos, Flt angle) {
