@@ -167,8 +167,8 @@ void Driver::setDay(Int day) {
     }
   }
   if (day == 8) {
-    if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint("grandfather3"), 0)) e.teleport(*p);
-    if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint("vedrin_grandfather3"), 0)) e.faceTowards(*p);
+    if (const Vec* p = Script::WorldWaypointPoint("grandfather3", 0)) e.teleport(*p);
+    if (const Vec* p = Script::WorldWaypointPoint("vedrin_grandfather3", 0)) e.faceTowards(*p);
   } else if (day == 14) {
     if (routine == DEAD) {
       // He died earlier: placed at his rag.
@@ -192,7 +192,7 @@ void Driver::setDay(Int day) {
     // The waiting places: at "driverStart" while the cassette is still in
     // the world, else at point 2 of "Driver" facing the mechanic's place.
     if (cassette.valid()) {
-      if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint("driverStart"), 0)) {
+      if (const Vec* p = Script::WorldWaypointPoint("driverStart", 0)) {
         if (TriggerObject* t = meetTrigger.get(); t && t->disabled) t->disabled = false;
         routine = TO_CAR;
         e.actionBreak();
@@ -200,11 +200,11 @@ void Driver::setDay(Int day) {
         e.state = STATE_STOPPED;
         e.faceTowards(e.pos() + Vec(1, 0, 0));
       }
-    } else if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint("Driver"), 2)) {
+    } else if (const Vec* p = Script::WorldWaypointPoint("Driver", 2)) {
       e.teleport(*p);
       e.actionBreak();
       e.state = STATE_STOPPED;
-      if (const Vec* m = Script::WaypointPoint(Game::World.findWaypoint("Mechanic"), 0)) e.faceTowards(*m);
+      if (const Vec* m = Script::WorldWaypointPoint("Mechanic", 0)) e.faceTowards(*m);
     }
     Michael::HideProp(thinner.get());
     routine = meetTrigger.valid() ? Int(WAITING) : Int(TO_CAR);
@@ -477,8 +477,8 @@ void Driver::setState(Int event) {
       break;
     case 3:
       e.actionBreak();
-      if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint("motherNight10"), 5)) e.teleport(*p);
-      if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint("father_getpapers"), 4)) e.moveTo(*p, true);
+      if (const Vec* p = Script::WorldWaypointPoint("motherNight10", 5)) e.teleport(*p);
+      if (const Vec* p = Script::WorldWaypointPoint("father_getpapers", 4)) e.moveTo(*p, true);
       chatStep = 1;
       routine = WITH_FATHER;
       break;

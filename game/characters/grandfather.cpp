@@ -90,12 +90,8 @@ constexpr Flt     CANDLE_SECONDS = 200;
 constexpr Int     READ_POINT = 4, FINAL_POINT = 2;
 constexpr Flt     MEET_RANGE = 8;
 
-void GameSubtitle(Int n) {
-  Str s;
-  GetStoryScreen().showSubtitle(GetLocalization().text(s, Localization::GAMETEXT, n));
-}
 void TeleportToPoint(EnemyManager& e, CChar8* waypoint, Int n) {
-  if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint(Str(waypoint)), n)) e.teleport(*p);
+  if (const Vec* p = Script::WorldWaypointPoint(Str(waypoint), n)) e.teleport(*p);
 }
 } // namespace
 } // namespace fabius
@@ -170,7 +166,7 @@ void Grandfather::setDay(Int day) {
       fabius::TeleportToPoint(e, fabius::ROOM_WAYPOINT, 4);
       break;
     case 9:
-      if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint(u"gfday9"), 0)) {
+      if (const Vec* p = Script::WorldWaypointPoint(u"gfday9", 0)) {
         e.actionBreak();
         routine = NONE;
         e.teleport(*p);
@@ -269,7 +265,7 @@ void Grandfather::ritual() {
   }
   if (!candlesDone && candleLit[0] && candleLit[1] && candleLit[2] && candleLit[3]) {
     candlesDone = true;
-    fabius::GameSubtitle(fabius::CANDLES_TEXT);
+    Script::ShowGameText(fabius::CANDLES_TEXT);
   }
   // 4. The fourth cup: put away raises his profile; filled, its place
   // appears in the ordinary world.

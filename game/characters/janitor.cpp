@@ -58,10 +58,6 @@ struct WorkDay {
 const WorkDay WORK_DAYS[] = {{1, "janitor03"}, {2, "janitor02"}};
 
 Flt  RealNow() { return Time.curTime(); }
-void GameSubtitle(Int n) {
-  Str s;
-  GetStoryScreen().showSubtitle(GetLocalization().text(s, Localization::GAMETEXT, n));
-}
 } // namespace
 
 // --- update ----------------------------------------------------------------------------------
@@ -87,7 +83,7 @@ void Janitor::update() {
     p->weight = 4;
     Script::RaiseProfile(PROFILE, 3);
     pianoReady = true;
-    GameSubtitle(5);
+    Script::ShowGameText(5);
   }
 }
 
@@ -179,7 +175,7 @@ void Janitor::room() {
   // 3. Every use made on the notepad.
   if (ItemObject* n = notepad.get(); !noteWritten && n && !n->useTargets.elms()) {
     sound.play("sound/sfx/ui_item_get.ogg", false, 0.5f, VOLUME_FX);
-    GameSubtitle(4);
+    Script::ShowGameText(4);
     noteWritten = true;
   }
   // 4.
@@ -214,7 +210,7 @@ void Janitor::atPiano() {
   Script::RaiseProfile(PROFILE, 4);
   if (!p) {
     if (RealNow() > remarkTime) {
-      GameSubtitle(7);
+      Script::ShowGameText(7);
       remarkTime = RealNow() + 8;
     }
     return;

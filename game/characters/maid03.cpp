@@ -151,8 +151,8 @@ void Maid03::setDay(Int day) {
     placeAt(Susan::ROUND, 0);
     e.setInactive(true);
   } else if (day == 8) {
-    if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint("vedrin_grandfather3"), 0)) e.teleport(*p);
-    if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint("grandfather3"), 0)) e.faceTowards(*p);
+    if (const Vec* p = Script::WorldWaypointPoint("vedrin_grandfather3", 0)) e.teleport(*p);
+    if (const Vec* p = Script::WorldWaypointPoint("grandfather3", 0)) e.faceTowards(*p);
     talkStep = 0;
     talkTime = 0;
     routine = TALK;
@@ -385,7 +385,7 @@ void Maid03::bathroomDoor() {
   e.noNightRest = true;
   e.setInactive(true);
   nakedHidden = false;
-  if (const Vec* at = Script::WaypointPoint(Game::World.findWaypoint(Susan::ROUND), Susan::PLAYER_POINT))
+  if (const Vec* at = Script::WorldWaypointPoint(Susan::ROUND, Susan::PLAYER_POINT))
     if (p) p->pos(*at + Vec(0, 1, 0));
 }
 

@@ -136,7 +136,7 @@ void Maid03naked::setDay(Int day) {
   }
   if (day == 13) peeking = true;
   watchOver = 1;
-  if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint(AWAY_WAYPOINT), 0))
+  if (const Vec* p = Script::WorldWaypointPoint(AWAY_WAYPOINT, 0))
     e.teleport(*p - Vec(0.1f, 0, 0));
   e.setInactive(true);
   e.noNightRest = true;

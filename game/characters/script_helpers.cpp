@@ -1,6 +1,9 @@
 #include "characters/script_helpers.h"
 
 #include "characters/enemy_manager.h"
+#include "frame/localization.h"
+#include "frame/story_screen.h"
+#include "game/world_manager.h"
 #include "game/waypoint.h"
 #include "physics/actor.h"
 #include "player/skill_manager.h"
@@ -15,6 +18,13 @@ void PlayAction(EnemyManager& e, Int n, Flt blend_in, Flt blend_out, Bool hold) 
 
 const Vec* WaypointPoint(const Game::Waypoint* w, Int n) {
   return w && n >= 0 && n < w->points.elms() ? &w->points[n].pos : nullptr;
+}
+
+const Vec* WorldWaypointPoint(const Str& name, Int n) { return WaypointPoint(Game::World.findWaypoint(name), n); }
+
+void ShowGameText(Int n) {
+  Str s;
+  GetStoryScreen().showSubtitle(GetLocalization().text(s, Localization::GAMETEXT, n));
 }
 
 void FreezeBody(Actor& a) { a.collision(false).ray(false).kinematic(true).sleep(true); }

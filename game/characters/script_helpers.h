@@ -3,6 +3,7 @@
 // scripts' usual settings, taking a prop's body out of play and giving it
 // back, and raising a journal profile.
 #pragma once
+#include "base/str.h"
 #include "base/text_compare.h"
 #include "base/types.h"
 
@@ -61,6 +62,11 @@ void PlayAction(EnemyManager& e, MV::Int n, MV::Flt blend_in, MV::Flt blend_out,
 // Point n of the waypoint; null without a waypoint or when it has no such
 // point (a step needing it is skipped).
 const MV::Vec* WaypointPoint(const MV::Game::Waypoint* w, MV::Int n);
+// The same for the world's waypoint of that name.
+const MV::Vec* WorldWaypointPoint(const MV::Str& name, MV::Int n);
+
+// Game text n shown as the story screen's subtitle.
+void ShowGameText(MV::Int n);
 
 // A prop's body switched out of play (no collisions, no rays, kinematic,
 // asleep), and back (collisions, rays, dynamic, awake, at rest).

@@ -179,14 +179,14 @@ void Tutor::update() {
 
 void Tutor::toPlace() {
   EnemyManager& e = *owner;
-  const Vec* spot = Script::WaypointPoint(Game::World.findWaypoint(TS::HIS_PLACE), 1);
+  const Vec* spot = Script::WorldWaypointPoint(TS::HIS_PLACE, 1);
   if (!spot) return;
   const Vec at = *spot;
   e.moveTo(at, true); // a path found: the walk is under way
   if (e.action != Game::ACTION_MOVE_TO || Dist(e.pos(), at) >= 0.5f) return;
   routine = AT_PLACE;
   e.state = 2;
-  if (const Vec* p = Script::WaypointPoint(Game::World.findWaypoint(TS::HIS_PLACE), 2)) e.faceTowards(*p);
+  if (const Vec* p = Script::WorldWaypointPoint(TS::HIS_PLACE, 2)) e.faceTowards(*p);
 }
 
 void Tutor::atPlace() {
