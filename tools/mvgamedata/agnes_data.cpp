@@ -20,7 +20,9 @@ constexpr char MEAL[] = "Anim/agnes/meal.anim";
 }
 
 bool WriteAgnesModels(Out& out) {
-  if (!WriteCharacterBody(out, "Obj/Characters/agnes", {"body", "Bread", "Pen"}, {})) return false;
+  // "trayPoint": where the tray rests on her lap as she dies.
+  if (!WriteCharacterBody(out, "Obj/Characters/agnes", {"body", "Bread", "Pen"}, {{"trayPoint", Vec(0, 0.8f, 0.3f)}}))
+    return false;
   Animation a;
   a._length = 3;
   AnimKeys& k = a.getBone("Body");

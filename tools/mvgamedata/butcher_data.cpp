@@ -152,7 +152,7 @@ bool WriteButcherModels(Out& out) {
       !WriteSkinnedModel(out, "Obj/House/circularsaw", "Root", up0, up1,
                          {{"table", Box(Vec(-0.6f, 0, -0.4f), Vec(0.6f, 0.9f, 0.4f))},
                           {"blade", Box(Vec(-0.2f, 0.9f, -0.01f), Vec(0.2f, 1.1f, 0.01f))}},
-                         WALL) ||
+                         WALL, {{"Blood", Vec(0, 1.0f, 0.05f)}}) ||
       !WriteSkinnedModel(out, "Obj/House/pigpieaces", "Root", up0, up1,
                          {{"carcass", Box(Vec(-0.35f, 0, -0.15f), Vec(0.35f, 0.25f, 0.15f))}}, CLOTH) ||
       !WriteSkinnedModel(out, "Obj/House/bfreezer", "Root", up0, up1,

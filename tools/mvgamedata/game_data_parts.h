@@ -145,10 +145,12 @@ std::vector<std::string> ItemSounds();
 void                     HouseItemKinds(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // A mesh part of a box (its render form skinned or not) in a material; a
 // model "<base>" of named box parts on a one-bone skeleton ("<base>.skel",
-// the bone from `from` to `to`) with a body of their union (item_data.cpp).
+// the bone from `from` to `to`, with the named points on it) with a body of
+// their union (item_data.cpp).
 void Part(MV::MeshPart& part, const char* name, const MV::Box& box, const char* material, bool skinned);
 bool WriteSkinnedModel(Out& out, const std::string& base, const char* bone, const MV::Vec& from, const MV::Vec& to,
-                       std::initializer_list<std::pair<const char*, MV::Box>> parts, const char* material);
+                       std::initializer_list<std::pair<const char*, MV::Box>> parts, const char* material,
+                       std::initializer_list<std::pair<const char*, MV::Vec>> points = {});
 // The pieces of a box as a destruct mesh "<name>": its quarters about the
 // vertical axis, each a convex part cooked by the physics layer (which must
 // exist), neighbours joined (item_data.cpp).
@@ -316,5 +318,15 @@ void HouseDriver(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // placed in the world's far area, appended to its objects (ids from n + 1).
 bool WriteGrandfatherModels(Out& out, const std::string& world);
 void HouseGrandfather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The cutscenes of the three deaths at the piano, the saw and the crows and
+// the talks after them (scenes_08_13_data.cpp): their animations with their
+// events, sounds, voices and particles, and the father's cup's and the
+// crow's models (after the characters', the items' and the HUD's data);
+// their props placed by the characters they belong to, appended to the
+// house's objects (after those characters); and their waypoints, read off
+// the characters' places in the house's objects.
+bool WriteScenes0813(Out& out);
+void HouseScenes0813(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+bool WriteScenes0813Places(Out& out, const std::string& world, const std::vector<MV::Game::AreaObj>& house);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

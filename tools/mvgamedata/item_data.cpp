@@ -128,12 +128,19 @@ void Part(MeshPart& part, const char* name, const Box& box, const char* material
 // A model of named box parts on a one-bone skeleton ("<base>.skel", the
 // bone `bone` from `from` to `to`), with a body of their union.
 bool WriteSkinnedModel(Out& out, const std::string& base, const char* bone, const Vec& from, const Vec& to,
-                       std::initializer_list<std::pair<const char*, Box>> parts, const char* material) {
+                       std::initializer_list<std::pair<const char*, Box>> parts, const char* material,
+                       std::initializer_list<std::pair<const char*, Vec>> points) {
   Skeleton  skel;
   SkelBone& b = skel.getBoneNew(0);
   std::snprintf(b.name, sizeof(b.name), "%s", bone);
   b.setFromTo(from, to);
   b.parent = 255;
+  for (const auto& [name, at] : points) {
+    SkelPoint& p = skel.points.New();
+    std::snprintf(p.name, sizeof(p.name), "%s", name);
+    p.pos = at;
+    p.bone = 0;
+  }
   if (!out.done(base + ".skel", skel.save(out.path(base + ".skel")))) return false;
   Skeleton* saved = Skeletons.require(Str((base + ".skel").c_str()));
   Mesh      m;

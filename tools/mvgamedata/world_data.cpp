@@ -178,6 +178,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseDriver(v, n);
   HouseGrandfather(v, n);
   HouseGardener(v, n);
+  HouseScenes0813(v, n);
   return v;
 }
 
@@ -383,11 +384,13 @@ bool WriteWorld(Out& out) {
   if (!WriteMaid03Models(out)) return false;
   if (!WriteDriverModels(out, WORLD)) return false;
   if (!WriteGrandfatherModels(out, WORLD)) return false;
+  if (!WriteScenes0813(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
   // area, the characters' places beyond it lie in the others.
   const std::vector<Game::AreaObj> house = HouseObjects();
+  if (!WriteScenes0813Places(out, WORLD, house)) return false;
   for (const VecI2& xz : AREAS) {
     std::vector<Game::AreaObj> objs;
     for (const Game::AreaObj& o : house)
