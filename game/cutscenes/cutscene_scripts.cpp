@@ -15,6 +15,12 @@ void Cutscene04();
 void Cutscene05();
 void Cutscene06();
 void Cutscene07();
+void Cutscene08();
+void Cutscene09();
+void Cutscene10();
+void Cutscene11();
+void Cutscene12();
+void Cutscene13();
 } // namespace Scene
 
 namespace {
@@ -30,6 +36,12 @@ const struct {
     {5, Scene::Cutscene05},
     {6, Scene::Cutscene06},
     {7, Scene::Cutscene07},
+    {8, Scene::Cutscene08},
+    {9, Scene::Cutscene09},
+    {10, Scene::Cutscene10},
+    {11, Scene::Cutscene11},
+    {12, Scene::Cutscene12},
+    {13, Scene::Cutscene13},
 };
 } // namespace
 

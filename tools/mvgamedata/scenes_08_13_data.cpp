@@ -30,7 +30,7 @@ using namespace MV;
 
 namespace MVGameData {
 namespace {
-constexpr char WOOD[] = "Mtrl/House/wood.mtrl", CLOTH[] = "Mtrl/House/cloth.mtrl";
+constexpr char CLOTH[] = "Mtrl/House/cloth.mtrl";
 
 // --- animations --------------------------------------------------------------------------------
 
@@ -182,7 +182,7 @@ bool WriteProps(Out& out) {
       !WriteBoxModel(out, CROW_MODEL, CLOTH, Box(Vec(-0.1f, 0, -0.15f), Vec(0.1f, 0.25f, 0.15f))))
     return false;
   Game::ObjParams cup;
-  ItemTemplate(cup, std::string("Obj/") + CUP_MODEL, u"fathersCup", 1);
+  ItemTemplate(cup, std::string("Obj/") + CUP_MODEL, u"fathersCup", 2);
   cup.sortParams();
   const std::string file = std::string("Obj/") + CUP_MODEL + ".obj";
   return out.done(file, cup.save(out.path(file)));
