@@ -1519,4 +1519,49 @@ TEST_F(GameData, SusansBathAndDaySevenLampHaveWhatHerScriptFinds) {
   ASSERT_TRUE(shock.load(P(path("Anim/maid03n/shock.anim"))));
   EXPECT_GT(shock.length(), 1.4f) << "still acting at the collapse";
 }
+
+// The deaths at the piano, the saw and the crows and the talks after them:
+// the props they find by name, their animations ending on "End" after every
+// other event, agnes's tray point and the saw's blood point, their places.
+TEST_F(GameData, TheDeathScenesAndTheTalksAfterThemHaveWhatTheyFind) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"janitorblood", "OBJ_BLOOD"},      {"fatherworkroom", "OBJ_DOOR"},
+              {"tearoomtv", "OBJ_USABLE_ANIMATED"}, {"birdagnes", "OBJ_STATIC_ANIMATED"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  EXPECT_TRUE(named["birdagnes"]->findParam(u"bird")->asBool()) << "hidden until agnes's death";
+  // The scenes that end on their dying or talking character's "End".
+  for (const char* file : {"Anim/cutscenes/CutJanitorDeath.anim", "Anim/butcher/fall.anim", "Anim/agnes/die.anim",
+                           "Anim/cutscenes/Cut03_father.anim", "Anim/cutscenes/Cut04_father.anim",
+                           "Anim/cutscenes/Cut05_father.anim"}) {
+    SCOPED_TRACE(file);
+    Animation a;
+    ASSERT_TRUE(a.load(P(path(file))));
+    Flt end = -1, last = 0;
+    for (Int i = 0; i < a.events.elms(); i++) {
+      if (Equal(a.events[i].name, "End")) end = a.events[i].time;
+      else last = Max(last, a.events[i].time);
+    }
+    EXPECT_GT(end, last);
+    EXPECT_LT(end, a.length()) << "the animation still plays at its end";
+  }
+  for (const auto& [skel, point] : {std::pair{"Obj/Characters/agnes.skel", "trayPoint"},
+                                    std::pair{"Obj/House/circularsaw.skel", "Blood"}}) {
+    Skeleton s;
+    ASSERT_TRUE(s.load(P(path(skel)))) << skel;
+    EXPECT_GE(s.findPointI(point), 0) << skel;
+  }
+  for (const char* w : {"janitorDeath", "vedrin_grandfather1", "Cutscene03Main", "copButchery", "C04_cop", "cutscene05"})
+    EXPECT_TRUE(FExist(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+  Game::ObjParams cup;
+  ASSERT_TRUE(cup.load(P(path("Obj/Items/fathersCup.obj"))));
+  EXPECT_TRUE(Equal(cup.findParam(u"name")->asText(), u"fathersCup"));
+}
 } // namespace
