@@ -435,8 +435,12 @@ TEST_F(DeathsAndTalks, SkipTable) {
       frame();
     }
     EXPECT_EQ(director.number == r.number, r.running);
-    if (r.running) EXPECT_EQ(director.step, r.step);
-    if (r.running && r.step > 1) EXPECT_TRUE(story.narrationRunning);
+    if (r.running) {
+      EXPECT_EQ(director.step, r.step);
+    }
+    if (r.running && r.step > 1) {
+      EXPECT_TRUE(story.narrationRunning);
+    }
     runScene(r.number);
     director.reset();
   }
