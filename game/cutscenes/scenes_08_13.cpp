@@ -27,7 +27,6 @@
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "objects/doors_object.h"
-#include "objects/environment_presets.h"
 #include "objects/item_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/static_animated.h"
@@ -326,7 +325,7 @@ void Cutscene12() {
   CutsceneDirector& d = Dir();
   if (!d.prepared) {
     d.setSkipLocked(true);
-    GetEnvironmentPresets().apply("Data/LocalData/spring.environment.txt", 0, 2);
+    Preset("spring", 0, 2);
     GetGameMusic().play(8);
     if (EnemyManager* agnes = TakeActor(1, "agnes"); agnes && agnes->mesh) agnes->mesh->hide("Pen").show("Bread");
     Crows([](StaticAnimated& crow) {
