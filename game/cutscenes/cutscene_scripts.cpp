@@ -9,6 +9,11 @@ using namespace MV;
 
 // The catalogue's routines, one per number (scenes_*.cpp).
 namespace Scene {
+void Cutscene14(); // scenes_14_18.cpp
+void Cutscene15();
+void Cutscene16();
+void Cutscene17();
+void Cutscene18();
 } // namespace Scene
 
 namespace {
@@ -19,6 +24,11 @@ const struct {
   CutsceneScript script;
 } CATALOGUE[] = {
     {0, nullptr}, // (no scene: keeps the table non-empty)
+    {14, Scene::Cutscene14},
+    {15, Scene::Cutscene15},
+    {16, Scene::Cutscene16},
+    {17, Scene::Cutscene17},
+    {18, Scene::Cutscene18},
 };
 } // namespace
 
