@@ -77,11 +77,11 @@ Bool BoneCentre(EnemyManager* e, CChar8* bone, Vec& at) {
 void FreezeActor(EnemyManager* e) {
   if (e) Script::FreezeBody(e->ctrl.actor);
 }
-// The actor's cutscene animation runs: a scene that waits for its "End" can
-// end by itself.
-Bool Animating(Int slot) {
-  const EnemyManager* e = Actor(slot);
-  return e && e->mainMotion.is();
+// A scene that cannot be skipped waits for its closing actor's "End": when
+// that actor plays nothing (it or its waypoint is missing) the scene would
+// never end, so its first step frame runs the ending, as a skip would.
+void EndAtOnceUnless(Bool placed) {
+  if (!placed) Dir().step = 1;
 }
 // Narration N with its video; step moves past the narration's step.
 void StartNarration(Int number) {
@@ -121,7 +121,7 @@ void Run14() {
     GetWorldTime().setTime(16, 30, false, false);
     GetGameMusic().play(8);
     ClearActors();
-    for (const Cast& c : XMAS_CAST) TakeRole(c.slot, c.role);
+    TakeCast(XMAS_CAST);
     if (EnemyManager* driver = Actor(XMAS_DRIVER); driver && driver->mesh) driver->mesh->hide("hat");
     FindProp(WINE_GLASS, Kind::ITEM, "wineglass");
     if (ItemObject* glass = Item(WINE_GLASS)) glass->actor().kinematic(true);
@@ -218,7 +218,8 @@ void Run15() {
       p->playAnimation("Anim/cutscenes/CutButlerDeathVedrin.anim");
     }
     if (stick) stick->setAnimating(true);
-    PlayAt(DEATH_BUTLER, "ButlerDeath", 0, Vec(0, 0, 0), Vec(1, 0, 0), "Anim/cutscenes/CutButlerDeath.anim");
+    EndAtOnceUnless(
+        PlayAt(DEATH_BUTLER, "ButlerDeath", 0, Vec(0, 0, 0), Vec(1, 0, 0), "Anim/cutscenes/CutButlerDeath.anim"));
     d.prepared = true;
     return;
   }
@@ -250,9 +251,7 @@ void Run15() {
     }
     DustCloud(butler);
   }
-  // Skipping is locked: without his animation (no butler, no waypoint) the
-  // scene would never end, so it ends at once.
-  if (!Event(DEATH_BUTLER, "End") && d.step <= 0 && Animating(DEATH_BUTLER)) return;
+  if (!Event(DEATH_BUTLER, "End") && d.step <= 0) return;
   GameGlobals& g = GetGameGlobals();
   for (CChar8* name : HOUSEHOLD) Script::EachNamed(g.enemies, name, [](EnemyManager& e) { e.consumeSignal(); });
   if (butler && butler->script) butler->script->die();
@@ -402,13 +401,15 @@ void Run17() {
     GetGameMusic().play(10);
     TakeActor(FALLING, "Maid02");
     const Vec *at = Point("balcony", 2), *rail = Point("balcony", 5);
+    Bool       placed = false;
     if (at && rail) {
       if (p) p->actionBreak();
       PlacePlayer(*at, *rail);
       d.savedPos[4] = *at;
       d.savedPos[5] = *rail;
-      PlayAt(FALLING, "balcony", 5, Vec(0, -0.575f, -0.4f), Vec(0, 0, -1), "Anim/cutscenes/CutJovitaDeath.anim");
+      placed = PlayAt(FALLING, "balcony", 5, Vec(0, -0.575f, -0.4f), Vec(0, 0, -1), "Anim/cutscenes/CutJovitaDeath.anim");
     }
+    EndAtOnceUnless(placed);
     if (p) p->playAnimationFor("Anim/vedrin/mindcontrol.anim", 60);
     // Muted for the scene; the end gives back what the player had set.
     d.savedPos[FOUND_VOLUME].x = SoundVolume.fx();
@@ -430,9 +431,7 @@ void Run17() {
       GetEffectsManager().particlesInShape(10, body, "snow_splash2.particle", 0, 0, Vec(0, 0, 0), 0);
   SlowOn(FALLING, "Eyes", 2000, 0.2f);
   if (After(FALLING, "Eyes")) DarkenEyes(jovita);
-  // Skipping is locked: without her animation (no Jovita, no balcony) the
-  // scene would never end, so it ends at once.
-  if (!Event(FALLING, "End") && d.step <= 0 && Animating(FALLING)) return;
+  if (!Event(FALLING, "End") && d.step <= 0) return;
   SoundVolume.fx(d.savedPos[FOUND_VOLUME].x);
   DeathEnding(jovita);
 }
