@@ -9,6 +9,12 @@ using namespace MV;
 
 // The catalogue's routines, one per number (scenes_*.cpp).
 namespace Scene {
+void Cutscene01();
+void Cutscene03();
+void Cutscene04();
+void Cutscene05();
+void Cutscene06();
+void Cutscene07();
 void Cutscene14(); // scenes_14_18.cpp
 void Cutscene15();
 void Cutscene16();
@@ -23,7 +29,12 @@ const struct {
   Int            number;
   CutsceneScript script;
 } CATALOGUE[] = {
-    {0, nullptr}, // (no scene: keeps the table non-empty)
+    {1, Scene::Cutscene01},
+    {3, Scene::Cutscene03},
+    {4, Scene::Cutscene04},
+    {5, Scene::Cutscene05},
+    {6, Scene::Cutscene06},
+    {7, Scene::Cutscene07},
     {14, Scene::Cutscene14},
     {15, Scene::Cutscene15},
     {16, Scene::Cutscene16},

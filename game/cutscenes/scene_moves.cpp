@@ -34,7 +34,7 @@
 using namespace MV;
 
 namespace Scene {
-namespace {
+namespace moves {
 Bool InSlots(Int slot) { return slot >= 0 && slot < CutsceneDirector::SLOTS; }
 Bool InProps(Int slot) { return slot >= 0 && slot < CutsceneDirector::PROPS; }
 
@@ -63,7 +63,8 @@ Bool LineNumber(CChar8* name, Int& n) {
   }
   return true;
 }
-} // namespace
+} // namespace moves
+using namespace moves;
 
 // --- the director's slots ---
 CutsceneDirector& Dir() { return GetCutsceneDirector(); }
@@ -106,9 +107,11 @@ Game::Obj* FindProp(Int slot, Kind kind, CChar8* name) {
 
 // The template is game data: the cache ends the program when it cannot be
 // loaded.
-Game::Obj* CreateProp(CChar8* name, const Vec& at, Flt scale) {
+Game::Obj* CreateProp(CChar8* name, const Vec& at, Flt scale) { return CreatePropFrom(name, Matrix(scale, at)); }
+
+Game::Obj* CreatePropFrom(CChar8* name, const Matrix& at) {
   Game::ObjParams* t = Game::ObjParams::_Objs.require(Str("obj/") + name + ".obj");
-  return t ? Game::World.objCreateNear(*t, Matrix(scale, at)) : nullptr;
+  return t ? Game::World.objCreateNear(*t, at) : nullptr;
 }
 
 Bool MakeProp(CChar8* name, const Vec& at, Flt scale) {

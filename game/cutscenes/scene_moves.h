@@ -14,6 +14,7 @@
 #pragma once
 #include "base/str.h"
 #include "base/types.h"
+#include "math/matrix.h"
 #include "math/vec.h"
 #include "characters/script_helpers.h"
 #include "objects/game_globals.h"
@@ -67,6 +68,8 @@ MV::Game::Obj* FindProp(Int slot, Kind kind, CChar8* name);
 // A new world object from the template "obj/" + name + ".obj" at `at` with
 // that scale (objCreateNear); null when the template or the creation fails.
 MV::Game::Obj* CreateProp(CChar8* name, const Vec& at, Flt scale = 1);
+// The same at a matrix (as a particle made where another object stands).
+MV::Game::Obj* CreatePropFrom(CChar8* name, const MV::Matrix& at);
 // The same through objCreate (success only).
 Bool MakeProp(CChar8* name, const Vec& at, Flt scale = 1);
 // "Anim/cutscenes/Cut" + scene + "_" + role + ".anim".
