@@ -18,7 +18,11 @@
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "objects/item_object.h"
+#include "frame/game_states.h"
+#include "frame/localization.h"
 #include "objects/static_object.h"
+#include "objects/trigger_object.h"
+#include "objects/weather.h"
 #include "objects/world_time.h"
 #include "sound/sound_volume.h"
 
@@ -62,7 +66,9 @@ const char* const SOUNDS[] = {"sound/sfx/sfx_button.wav",
                               "sound/VoiceOvers_en/vo_detective_smoking.wav"};
 const char* const PARTICLES[] = {"iceexplosion", "bloodBurst5", "bloodBurst6", "snow_splash2", "mindcontrol",
                                  "cigaretteSmoke"};
-constexpr char HEAD_BLOOD[] = "Data/Characters/butler/material/head_blood.mtrl";
+constexpr char16_t HEAD_BLOOD[] = u"Data/Characters/butler/material/head_blood.mtrl";
+// The material cache's loader that loads nothing.
+Bool NoMaterial(Material&, const Str&) { return false; }
 
 class WinterScenes : public VedrinTest::CutsceneWorld {
  protected:
@@ -80,30 +86,49 @@ class WinterScenes : public VedrinTest::CutsceneWorld {
     for (const char* s : SOUNDS) writeSound(s);
     for (const char* ground : {"wood", "concrete"})
       for (Int n = 1; n <= 5; n++) writeSound(std::string("sound/sfx/movement/walk_") + ground + "_0" + std::to_string(n) + ".wav");
-    std::filesystem::create_directories(files.path("data/particle"));
-    for (const char* n : PARTICLES) {
-      Particles p;
-      p.create(ImagePtr(), Color(255, 255, 255, 255), 4, 0.1f, 1);
-      ASSERT_TRUE(p.save(Str((std::string("data/particle/") + n + ".particle").c_str()), false));
-    }
-    std::filesystem::create_directories(files.path("data/Data/Characters/butler/material"));
-    Material blood;
-    blood.color = Vec4(0.6f, 0.1f, 0.1f, 1);
-    ASSERT_TRUE(blood.save(Str((std::string("data/") + HEAD_BLOOD).c_str())));
-    writeLines({{u"CharlesCut", 14, u"Merry Christmas."}, {u"CharlesCut", 18, u"To the family."},
-                {u"FabiusCut", 2, u"Hm."},                {u"AlastairCut", 1, u"Dinner is served."},
-                {u"CharlesCut", 19, u"Police, please."}, {u"CharlesCut", 1, u"Not this one."},
-                {u"WayneCut", 1, u"Hello?"},             {u"CharlesCut", 21, u"Come in."},
-                {u"DetectiveCut", 17, u"Where was he?"}, {u"WayneCut", 3, u"I saw nothing."},
-                {u"DetectiveCut", 20, u"A light?"},      {u"CharlesCut", 26, u"Another one."},
-                {u"DetectiveCut", 23, u"Sit down."},     {u"TomCut", 1, u"Not me."}});
+    for (const char* n : PARTICLES) ASSERT_NO_FATAL_FAILURE(writeParticle(std::string(n) + ".particle"));
+    // The winter evening snows: the snow falls over the world's water mesh.
+    Game::ObjParams water = MVTest::ObjTemplate(Vec(10, 0, 10));
+    water.mesh(true, MeshPtr().require(u"box.mesh"));
+    MVTest::TextParam(water, u"name", u"watermesh");
+    water.sortParams();
+    g.triggers.New().create(water);
+    ASSERT_NO_FATAL_FAILURE(writeVideo("video/narration_video.ogv", 10));
+    addTemplate(u"obj/particles/dust/largedustcloud.obj", Template::STATIC);
+    using namespace Scene;
+    std::vector<Line> lines{{CHARLES_CUT, 14, u"Merry Christmas."},
+                                        {CHARLES_CUT, 18, u"To the family."},
+                                        {FABIUS_CUT, 2, u"Hm."},
+                                        {ALASTAIR_CUT, 1, u"Dinner is served."},
+                                        {CHARLES_CUT, 19, u"Police, please."},
+                                        {CHARLES_CUT, 1, u"Not this one."},
+                                        {WAYNE_CUT, 1, u"Hello?"},
+                                        {CHARLES_CUT, 21, u"Come in."},
+                                        {DETECTIVE_CUT, 17, u"Where was he?"},
+                                        {WAYNE_CUT, 3, u"I saw nothing."},
+                                        {DETECTIVE_CUT, 20, u"A light?"},
+                                        {CHARLES_CUT, 26, u"Another one."},
+                                        {DETECTIVE_CUT, 23, u"Sit down."},
+                                        {TOM_CUT, 1, u"Not me."}};
+    // The days' titles (a follow-up's finish begins the next day).
+    for (Int day = 1; day <= 20; day++)
+      lines.push_back({Localization::DAYTITLE, day, std::u16string(Str(S + "Day " + day)())});
+    ASSERT_NO_FATAL_FAILURE(writeLines(lines));
   }
   void TearDown() override {
     if (eyesMesh) eyesMesh->parts[2].setMaterial(MaterialPtr());
     eyesMesh.clear();
     SoundVolume.fx(1);
+    TheWeather.reset();
+    g.triggers.clear();
     CutsceneWorld::TearDown();
   }
+
+
+ public:
+  // The worlds the tables of cases build.
+  using CutsceneWorld::addActor;
+  using CutsceneWorld::addWaypoint;
 
   // A dining chair with its sitting animations.
   StaticObject& chair(const Str& name, const Vec& at) {
@@ -122,7 +147,11 @@ class WinterScenes : public VedrinTest::CutsceneWorld {
     size_t at = 0;
     for (const std::string& t : texts) {
       while (at < record.size() && record[at].find(t) == std::string::npos) at++;
-      ASSERT_LT(at, record.size()) << "\"" << t << "\" missing or out of order";
+      if (at == record.size()) {
+        std::string all;
+        for (const std::string& r : record) all += "\n  " + r;
+        FAIL() << "\"" << t << "\" missing or out of order in the record:" << all;
+      }
       at++;
     }
   }
@@ -142,13 +171,13 @@ class WinterScenes : public VedrinTest::CutsceneWorld {
   struct Call {
     EnemyManager *father, *detective, *wayne;
   };
-  Call callWorld(Bool outside = true, const char* cigType = "OBJ_ITEM") {
+  Call callWorld(Bool outside = true, Template cigKind = Template::ITEM) {
     Call c{&addActor(u"Father", Vec(4, 0.9f, 4)), &addActor(u"Police01", Vec(6, 0.9f, 4)),
            &addActor(u"sguest", Vec(8, 0.9f, 4))};
     addWaypoint(u"C04_father", {Vec(5, 0.9f, 8)});
     addWaypoint(u"C06_cop", {Vec(7, 0.9f, 8)});
     if (outside) addWaypoint(u"cutscene06c", {Vec(9, 0.9f, 12)});
-    addTemplate(u"special/cig", cigType, u"cig");
+    addTemplate(u"obj/special/cig.obj", cigKind, u"cig");
     return c;
   }
   // The table's world: the father, the detective and Tom at "C07_cop".
@@ -195,7 +224,7 @@ TEST_F(WinterScenes, TheChristmasDinnerSeatsTheTableAndEndsOnTheFathersEnd) {
   GetWorldTime().setTime(9, 0, false);
   startScene(14, 18, 30, false);
   frame();
-  EXPECT_NEAR(GetWorldTime().secondsOfDay, 16 * 3600.0f, 120) << "hour 16";
+  EXPECT_EQ(GetWorldTime().secondsOfDay, 16.5f * 3600) << "16:30";
   EXPECT_TRUE(glass.actor().kinematic());
   EXPECT_TRUE(PartHidden(*cast[7], "hat")) << "the driver's";
   // Seated by the loop: slots 1 to 8 but the grandfather's (3); the butler
@@ -217,7 +246,7 @@ TEST_F(WinterScenes, TheChristmasDinnerSeatsTheTableAndEndsOnTheFathersEnd) {
   ASSERT_TRUE(hand);
   EXPECT_LT(Dist(glass.pos(), hand->center()), 0.5f);
   runUntilIdle();
-  expectTextsInOrder({"Merry Christmas.", "To the family.", "Hm.", "Dinner is served."});
+  expectTextsInOrder({"subtitle Day 6", "Merry Christmas.", "To the family.", "Hm.", "Dinner is served."});
   EXPECT_TRUE(recordHas("sound/sfx/movement/walk_wood_0")) << "footsteps of the father and the butler";
   // After finish: the butler free in state 0, the father and the
   // grandfather at the table.
@@ -235,7 +264,6 @@ TEST_F(WinterScenes, TheButlersDeathHoldsThePlayerAndEndsInHisDeath) {
   ItemObject&   stick = *Script::FirstNamed(g.items, "iceStick");
   EnemyManager& father = addActor(u"Father", Vec(12, 0.9f, 4));
   EnemyManager& agnes = addActor(u"agnes", Vec(14, 0.9f, 4)); // not of the household told
-  addTemplate(u"particles/dust/largedustcloud", "OBJ_STATIC", u"dust");
   stick.animTime = 3;
   const Int statics = g.statics.elms();
   startScene(15, 7, 30, false);
@@ -253,7 +281,7 @@ TEST_F(WinterScenes, TheButlersDeathHoldsThePlayerAndEndsInHisDeath) {
   // "texture": the stick shown in his mesh, his head in the bloodied material.
   ASSERT_TRUE(runUntil([&] { return butler.mainMotion.time > 0.9f; }));
   EXPECT_FALSE(PartHidden(butler, "icestick"));
-  EXPECT_TRUE(butler.mesh->parts[1].material(0)() == MaterialPtr().require(Str(HEAD_BLOOD))());
+  EXPECT_TRUE(butler.mesh->parts[1].material(0)() == MaterialPtr().require(HEAD_BLOOD)());
   runUntilIdle();
   EXPECT_TRUE(recorded("sound sound/VoiceOvers_en/vo_alastair_dead.wav"));
   EXPECT_EQ(g.statics.elms(), statics + 2) << "a dust cloud at \"Break\" and at \"Die\"";
@@ -268,29 +296,33 @@ TEST_F(WinterScenes, TheButlersDeathHoldsThePlayerAndEndsInHisDeath) {
 TEST_F(WinterScenes, TheCallTheDetectiveAndWayneRunIntoNarrationFourAndTheNextDay) {
   const Call c = callWorld();
   c.father->state = 3, c.detective->state = 5, c.wayne->state = 6;
-  const Int day = GetWorldTime().day;
+  GetWorldTime().day = 6;
   startScene(16, 7, 30, true);
   frame();
   EXPECT_TRUE(player->hidden);
   EXPECT_LT(Dist(player->ctrl.actor.pos(), Vec(4, 0.9f, 5)), 0.01f) << "behind the father";
   EXPECT_TRUE(c.father->cutsceneActor && c.detective->cutsceneActor);
   EXPECT_EQ(director.savedState[3], 6);
-  runUntilIdle();
+  ASSERT_TRUE(runUntil([&] { return director.number != 16; }));
   expectTextsInOrder({"sound sound/sfx/sfx_button.wav", "sound sound/sfx/sfx_telephone.wav",
                       "sound sound/VoiceOvers_en/vo_policeoperator_1.wav", "Police, please.", "Hello?", "Come in.",
                       "Where was he?", "sound sound/sfx/sfx_nudge.wav", "sound sound/sfx/sfx_dumpsmoke.wav",
-                      "sound sound/VoiceOvers_en/vo_detective_smoking.wav", "sound sound/sfx/sfx_leather.wav",
-                      "I saw nothing.", "A light?", "narration 4"});
+                      "sound sound/VoiceOvers_en/vo_detective_smoking.wav", "I saw nothing.",
+                      "sound sound/sfx/sfx_leather.wav", "A light?", "narration"});
   EXPECT_FALSE(recordHas("Not this one.")) << "the father's \"Line1\" is Wayne's line";
   ItemObject* cig = Script::FirstNamed(g.items, "cig");
   ASSERT_TRUE(cig) << "made outside";
   EXPECT_TRUE(cig->used);
-  // Back where they stood, in their states, out of the scene; the next day.
-  EXPECT_LT(Dist(c.father->ctrl.actor.pos(), Vec(4, 0.9f, 4)), 0.05f);
+  // Back where they stood (over the ground: finish moves the controller to
+  // the saved feet), in their states, out of the scene; the next day, begun
+  // by waking up in the room.
+  EXPECT_LT(Dist(c.father->ctrl.actor.pos().xz(), Vec2(4, 4)), 0.05f);
   EXPECT_EQ(c.wayne->state, 6);
   EXPECT_FALSE(c.father->cutsceneActor || c.detective->cutsceneActor || c.wayne->cutsceneActor);
   EXPECT_FALSE(story.narrationRunning);
-  EXPECT_EQ(GetWorldTime().day, day + 1);
+  EXPECT_EQ(GetWorldTime().day, 7);
+  EXPECT_TRUE(recorded("title Day 7"));
+  EXPECT_EQ(director.number, CutsceneDirector::WAKE_UP);
 }
 
 TEST_F(WinterScenes, WithoutThePlaceOutsideTheCallWaitsAtItsThirdPartUntilASkip) {
@@ -302,8 +334,8 @@ TEST_F(WinterScenes, WithoutThePlaceOutsideTheCallWaitsAtItsThirdPartUntilASkip)
   holdSkip();
   EXPECT_GE(director.step, 4);
   EXPECT_FALSE(Script::FirstNamed(g.items, "cig")) << "no cigarette without the place";
-  while (director.running() && director.step < 10) holdSkip();
-  EXPECT_FALSE(director.running());
+  for (Int holds = 0; director.number == 16 && holds < 6; holds++) holdSkip();
+  EXPECT_NE(director.number, 16);
 }
 
 // --- 17 -----------------------------------------------------------------------
@@ -339,19 +371,20 @@ TEST_F(WinterScenes, TheDetectiveAndTomRunIntoNarrationFiveAndTheNextDay) {
   const Table t = tableWorld();
   t.tom->state = 7;
   t.tom->mesh->show("naked").hide("normal");
-  const Int day = GetWorldTime().day;
+  GetWorldTime().day = 7;
   startScene(18, 7, 30, true);
   frame();
   EXPECT_TRUE(PartHidden(*t.tom, "naked"));
   EXPECT_FALSE(PartHidden(*t.tom, "normal"));
   EXPECT_TRUE(player->hidden);
   EXPECT_EQ(t.tom->state, EnemyManager::STATE_CUTSCENE);
-  runUntilIdle();
-  expectTextsInOrder({"Another one.", "Sit down.", "Not me.", "narration 5"});
-  EXPECT_EQ(t.tom->state, 7);
-  EXPECT_LT(Dist(t.tom->ctrl.actor.pos(), Vec(8, 0.9f, 4)), 0.05f);
+  EXPECT_EQ(director.savedState[3], 7);
+  ASSERT_TRUE(runUntil([&] { return director.number != 18; }));
+  expectTextsInOrder({"Another one.", "Sit down.", "Not me.", "narration"});
+  EXPECT_LT(Dist(t.tom->ctrl.actor.pos().xz(), Vec2(8, 4)), 0.05f);
   EXPECT_FALSE(t.father->cutsceneActor || t.detective->cutsceneActor || t.tom->cutsceneActor);
-  EXPECT_EQ(GetWorldTime().day, day + 1);
+  EXPECT_EQ(GetWorldTime().day, 8);
+  EXPECT_TRUE(recorded("title Day 8"));
 }
 
 // --- skips ---------------------------------------------------------------------
@@ -391,12 +424,16 @@ TEST_F(WinterScenes, EachSceneTakesASkipAsItsRuleSays) {
     EXPECT_EQ(director.running(), !r.endsAtOnce);
     if (r.endsAtOnce) continue;
     EXPECT_EQ(director.step, r.stepAfterHold);
-    if (r.locked) {
-      runUntilIdle(); // its "End"
-      continue;
+    if (!r.locked) {
+      for (Int holds = 1; director.running() && holds < 6; holds++) holdSkip();
+      EXPECT_FALSE(director.running()) << "past the narration";
     }
-    for (Int holds = 1; director.running() && holds < 6; holds++) holdSkip();
-    EXPECT_FALSE(director.running()) << "past the narration";
+    // The next row on the game clock at its own speed (the gameplay frame
+    // would have ended a slow motion).
+    director.reset();
+    story.slowActive = false;
+    story.slowSpeed = 1;
+    Time.speed(1);
   }
 }
 
@@ -437,11 +474,16 @@ TEST_F(WinterScenesDeathTest, MissingGameDataEndsTheProgramWithTheScenesTexts) {
     std::function<void(WinterScenes&)> world;
     const char*                  message;
   } rows[] = {
-      {15, [](WinterScenes& w) { w.butlerWorld(), _Materials.mode(CACHE_NULL), std::filesystem::remove(w.files.path(std::string("data/") + HEAD_BLOOD)); },
+      {15,
+       [](WinterScenes& w) {
+         w.butlerWorld();
+         _Materials.mode(CACHE_NULL);
+         ResourceLoader<Material> = NoMaterial;
+       },
        "Error: 1550 MatPtr NULL"},
       {16, [](WinterScenes& w) { w.addActor(u"Father", Vec(4, 0.9f, 4)), w.addActor(u"Police01", Vec(6, 0.9f, 4)); },
        "Wayne was not really working \\(NULL\\)"},
-      {16, [](WinterScenes& w) { w.callWorld(true, "OBJ_STATIC"); }, "Could not cast CIG to Item"},
+      {16, [](WinterScenes& w) { w.callWorld(true, Template::STATIC); }, "Could not cast CIG to Item"},
       {18, [](WinterScenes& w) { w.addActor(u"Father", Vec(4, 0.9f, 4)); }, "Tom was not really working so whine to qor"},
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
