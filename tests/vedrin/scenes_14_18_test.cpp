@@ -14,6 +14,7 @@
 
 #include "characters/enemy_script.h"
 #include "cutscene_world.h"
+#include "cutscenes/scene_moves.h"
 #include "graphics/particles.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"

@@ -527,7 +527,7 @@ TEST_F(GameData, CutsceneAndFlashlightPoses) {
 // The winter scenes: each closing actor's animation ends on "End" after the
 // events its scene waits for, the face animations carry the lines its
 // scene shows, the cigarette is an item, and the waypoints lie by the
-// butler's walk and uncle Tom's room.
+// butler's walk.
 TEST_F(GameData, TheWinterScenesAnimationsPropsAndPlaces) {
   const struct {
     const char*                    anim;
@@ -567,24 +567,21 @@ TEST_F(GameData, TheWinterScenesAnimationsPropsAndPlaces) {
   Game::ObjParams cig;
   ASSERT_TRUE(cig.load(P(path("obj/special/cig.obj"))));
   EXPECT_TRUE(Equal(cig.type()(), "OBJ_ITEM"));
-  Game::Waypoint butler, tom;
+  Game::Waypoint butler;
   ASSERT_TRUE(butler.load(P(path("World/world.world/Game/Waypoint/butler"))));
-  ASSERT_TRUE(tom.load(P(path("World/world.world/Game/Waypoint/uncletom"))));
   const struct {
-    const char*      name;
-    Int              points;
-    Game::Waypoint*  near;
-  } places[] = {{"Cutscene06xmas", 1, &butler}, {"ButlerDeath", 1, &butler}, {"ButlerDeathVedrin", 2, &butler},
-                {"C04_father", 1, &butler},     {"C06_cop", 1, &butler},     {"cutscene06c", 1, &butler},
-                {"C07_cop", 2, &tom}};
+    const char* name;
+    Int         points;
+  } places[] = {{"Cutscene06xmas", 1}, {"ButlerDeath", 1}, {"ButlerDeathVedrin", 2},
+                {"C04_father", 1},     {"C06_cop", 1},     {"cutscene06c", 1}};
   for (const auto& p : places) {
     Game::Waypoint w;
     ASSERT_TRUE(w.load(P(path(std::string("World/world.world/Game/Waypoint/") + p.name)))) << p.name;
     ASSERT_EQ(w.points.elms(), p.points) << p.name;
-    EXPECT_LT(Dist(w.points[0].pos, p.near->points[p.near == &butler ? 1 : 0].pos), 4) << p.name;
+    EXPECT_LT(Dist(w.points[0].pos, butler.points[1].pos), 4) << p.name;
   }
   for (const char* f : {"Data/Characters/butler/material/head_blood.mtrl", "particle/iceexplosion.particle",
-                        "particle/mindcontrol.particle", "Sound/VoiceOvers_en/vo_narration_5.wav"})
+                        "particle/snow_splash2.particle", "Sound/VoiceOvers_en/vo_narration_5.wav"})
     EXPECT_NE(std::find(data->files.begin(), data->files.end(), f), data->files.end()) << f;
 }
 

@@ -318,8 +318,7 @@ bool WriteGrandfatherModels(Out& out, const std::string& world);
 void HouseGrandfather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The winter scenes' animations with their events, tracks, sounds, voices,
 // particles, the butler's bloodied head, the cigarette and the scenes'
-// waypoints by the butler's walk and uncle Tom's room (scenes_14_18_data.cpp;
-// after the walks and Tom's corner).
+// waypoints by the butler's walk (scenes_14_18_data.cpp; after the walks).
 bool WriteScenes14_18(Out& out);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

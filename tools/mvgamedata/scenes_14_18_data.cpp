@@ -6,8 +6,10 @@
 // - their tracks ("_sfx.wav", "_music.wav"), one-shot sounds, voice-overs
 //   and the narration voices 4 and 5;
 // - the particles, the butler's bloodied head material and the cigarette;
-// - the scenes' waypoints beside the places of the characters they show:
-//   by the butler's walk and by uncle Tom's room (read from their waypoints).
+// - the scenes' waypoints by the butler's walk (read from his waypoint).
+// The button's sound, the mind control beam's and the second blood burst's
+// particles, the narrations' video and the table's place "C07_cop" by uncle
+// Tom's bed are the other scenes' data.
 //
 // Sections: animations · sounds · props · waypoints · the writer
 #include <string>
@@ -97,7 +99,7 @@ const char* const SOUNDS[] = {
     "Sound/cutscenes/Cut06c_detective_sfx.wav", "Sound/cutscenes/CutJovitaDeath_sfx.wav",
     "Sound/cutscenes/CutJovitaDeath_music.wav", "Sound/cutscenes/Cut07_uncletom_sfx.wav",
     // One-shots.
-    "sound/sfx/sfx_button.wav", "sound/sfx/sfx_telephone.wav", "sound/sfx/sfx_nudge.wav",
+    "sound/sfx/sfx_telephone.wav", "sound/sfx/sfx_nudge.wav",
     "sound/sfx/sfx_dumpsmoke.wav", "sound/sfx/sfx_leather.wav",
     // Voice-overs of the language "en", and the narrations after the
     // butler's and Jovita's follow-ups.
@@ -117,10 +119,7 @@ struct ParticleRow {
 };
 const ParticleRow PARTICLES[] = {
     {"particle/iceexplosion.particle", "particle/spark.gfx", Color(200, 230, 255, 230), 40, 0.04f, 0.8f, Vec(0, -3, 0)},
-    {"particle/bloodBurst6.particle", "particle/blood.gfx", Color(150, 10, 10, 255), 30, 0.05f, 0.9f, Vec(0, -3, 0)},
     {"particle/snow_splash2.particle", "particle/snow.gfx", Color(250, 250, 255, 220), 20, 0.04f, 0.6f, Vec(0, -2, 0)},
-    // The mind control beam's emitters.
-    {"particle/mindcontrol.particle", "particle/spark.gfx", Color(120, 160, 255, 220), 20, 0.03f, 0.4f, Vec(0, 0, 0)},
 };
 
 bool WriteParticles(Out& out) {
@@ -171,18 +170,16 @@ bool PointOf(Out& out, const char* walk, Int n, Vec& at) {
 }
 
 bool WriteSceneWaypoints(Out& out) {
-  // The butler walks the east side (his middle point by the large door),
-  // uncle Tom's room lies by the west side.
-  Vec butler, tom;
-  if (!PointOf(out, "butler", 1, butler) || !PointOf(out, "uncletom", 0, tom)) return false;
+  // The butler walks the east side (his middle point by the large door).
+  Vec butler;
+  if (!PointOf(out, "butler", 1, butler)) return false;
   const Vec up(0, 0.1f, 0);
   return WriteWalk(out, WORLD, "Cutscene06xmas", {butler + Vec(-1.5f, 0, 0)}) &&
          WriteWalk(out, WORLD, "ButlerDeath", {butler + Vec(-0.5f, 0, 1)}) &&
          WriteWalk(out, WORLD, "ButlerDeathVedrin", {butler + Vec(-2.5f, 0, 1) + up, butler + Vec(-0.5f, 0, 1)}) &&
          WriteWalk(out, WORLD, "C04_father", {butler + Vec(-1.5f, 0, -1.5f)}) &&
          WriteWalk(out, WORLD, "C06_cop", {butler + Vec(-1.5f, 0, -2.5f)}) &&
-         WriteWalk(out, WORLD, "cutscene06c", {butler + Vec(1.5f, 0, -2.5f)}) &&
-         WriteWalk(out, WORLD, "C07_cop", {tom + Vec(1, 0, 0), tom + Vec(1.5f, 0, 0.5f)});
+         WriteWalk(out, WORLD, "cutscene06c", {butler + Vec(1.5f, 0, -2.5f)});
 }
 } // namespace
 
