@@ -306,8 +306,8 @@ TEST_F(WinterScenes, TheCallTheDetectiveAndWayneRunIntoNarrationFourAndTheNextDa
   EXPECT_EQ(director.savedState[3], 6);
   ASSERT_TRUE(runUntil([&] { return director.number != 16; }));
   expectTextsInOrder({"sound sound/sfx/sfx_button.wav", "sound sound/sfx/sfx_telephone.wav",
-                      "sound sound/VoiceOvers_en/vo_policeoperator_1.wav", "Police, please.", "Hello?", "Come in.",
-                      "Where was he?", "sound sound/sfx/sfx_nudge.wav", "sound sound/sfx/sfx_dumpsmoke.wav",
+                      "sound sound/VoiceOvers_en/vo_policeoperator_1.wav", "Police, please.", "Hello?", "fade 0 2 4",
+                      "Come in.", "Where was he?", "fade 0 1 2", "sound sound/sfx/sfx_nudge.wav", "sound sound/sfx/sfx_dumpsmoke.wav",
                       "sound sound/VoiceOvers_en/vo_detective_smoking.wav", "I saw nothing.",
                       "sound sound/sfx/sfx_leather.wav", "A light?", "narration"});
   EXPECT_FALSE(recordHas("Not this one.")) << "the father's \"Line1\" is Wayne's line";
@@ -363,6 +363,7 @@ TEST_F(WinterScenes, JovitasFallDarkensHerEyesAndGivesTheEffectsVolumeBack) {
   EXPECT_NEAR(eyes.color.y, 0.45f - 21 * 0.02f, 1e-4f);
   EXPECT_EQ(eyes.color.w, 0.7f);
   EXPECT_EQ(SoundVolume.fx(), 0.3f) << "the player's volume, not 1";
+  EXPECT_TRUE(recorded("fade 3 3 1")) << "\"sfade\"";
   EXPECT_FALSE(jovita.cutsceneActor);
 }
 
