@@ -304,6 +304,15 @@ TEST_F(WinterScenes, TheCallTheDetectiveAndWayneRunIntoNarrationFourAndTheNextDa
   EXPECT_LT(Dist(player->ctrl.actor.pos(), Vec(4, 0.9f, 5)), 0.01f) << "behind the father";
   EXPECT_TRUE(c.father->cutsceneActor && c.detective->cutsceneActor);
   EXPECT_EQ(director.savedState[3], 6);
+  // Outside, the cigarette in the detective's hand.
+  ASSERT_TRUE(runUntil([&] { return director.step == 4; }));
+  frame();
+  ItemObject* cig = Script::FirstNamed(g.items, "cig");
+  ASSERT_TRUE(cig) << "made outside";
+  EXPECT_TRUE(cig->actor().kinematic());
+  const CSkelBone* hand = c.detective->skel.findBone(Scene::PROP_BONE);
+  ASSERT_TRUE(hand);
+  EXPECT_LT(Dist(cig->pos(), hand->center()), 0.5f);
   ASSERT_TRUE(runUntil([&] { return director.number != 16; }));
   expectTextsInOrder({"sound sound/sfx/sfx_button.wav", "sound sound/sfx/sfx_telephone.wav",
                       "sound sound/VoiceOvers_en/vo_policeoperator_1.wav", "Police, please.", "Hello?", "fade 0 2 4",
@@ -311,8 +320,6 @@ TEST_F(WinterScenes, TheCallTheDetectiveAndWayneRunIntoNarrationFourAndTheNextDa
                       "sound sound/VoiceOvers_en/vo_detective_smoking.wav", "I saw nothing.",
                       "sound sound/sfx/sfx_leather.wav", "A light?", "narration"});
   EXPECT_FALSE(recordHas("Not this one.")) << "the father's \"Line1\" is Wayne's line";
-  ItemObject* cig = Script::FirstNamed(g.items, "cig");
-  ASSERT_TRUE(cig) << "made outside";
   EXPECT_TRUE(cig->used);
   // Back where they stood (over the ground: finish moves the controller to
   // the saved feet), in their states, out of the scene; the next day, begun
@@ -488,7 +495,6 @@ TEST_F(WinterScenesDeathTest, MissingGameDataEndsTheProgramWithTheScenesTexts) {
       {16, [](WinterScenes& w) { w.callWorld(true, Template::STATIC); }, "Could not cast CIG to Item"},
       {18, [](WinterScenes& w) { w.addActor(u"Father", Vec(4, 0.9f, 4)); }, "Tom was not really working so whine to qor"},
   };
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const auto& r : rows) {
     SCOPED_TRACE(r.message);
     EXPECT_EXIT(
