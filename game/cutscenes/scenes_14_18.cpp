@@ -8,10 +8,8 @@
 //
 // Sections: shared · 14 · 15 · 16 · 17 · 18
 #include <cstddef>
-#include <cstring>
+#include <initializer_list>
 
-#include "animation/animation.h"
-#include "animation/skel_anim.h"
 #include "base/exit.h"
 #include "characters/enemy_script.h"
 #include "cutscenes/cutscene_director.h"
