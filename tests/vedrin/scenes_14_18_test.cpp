@@ -255,6 +255,7 @@ TEST_F(WinterScenes, TheChristmasDinnerSeatsTheTableAndEndsOnTheFathersEnd) {
   EXPECT_EQ(cast[8]->state, 0);
   EXPECT_TRUE(Equal(cast[0]->chairName(), "dining01"));
   EXPECT_TRUE(Equal(cast[2]->chairName(), "dining03"));
+  EXPECT_EQ(cast[0]->state, 26) << "sent to his chair again after the scene";
   EXPECT_EQ(cast[2]->state, 26);
 }
 
