@@ -21,6 +21,11 @@ void Cutscene10();
 void Cutscene11();
 void Cutscene12();
 void Cutscene13();
+void Cutscene14(); // scenes_14_18.cpp
+void Cutscene15();
+void Cutscene16();
+void Cutscene17();
+void Cutscene18();
 } // namespace Scene
 
 namespace {
@@ -42,6 +47,11 @@ const struct {
     {11, Scene::Cutscene11},
     {12, Scene::Cutscene12},
     {13, Scene::Cutscene13},
+    {14, Scene::Cutscene14},
+    {15, Scene::Cutscene15},
+    {16, Scene::Cutscene16},
+    {17, Scene::Cutscene17},
+    {18, Scene::Cutscene18},
 };
 } // namespace
 

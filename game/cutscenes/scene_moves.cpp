@@ -270,4 +270,19 @@ void StandardEnding(Bool narrationRan) {
   }
   d.finish();
 }
+// --- c107c: lines of a number range ---
+void LinesIn(Int slot, Int category, Int first, Int last, Bool speaking) {
+  EnemyManager* e = Actor(slot);
+  if (!e || !e->faceMotion.is()) return;
+  const Animation* a = e->faceMotion.skelAnim->animation();
+  if (!a) return;
+  for (Int i = 0; i < a->events.elms(); i++) {
+    Int n = 0;
+    if (!LineNumber(a->events[i].name, n) || n < first || n > last || !e->faceMotion.eventOccured(a->events[i].name))
+      continue;
+    Str text;
+    GetLocalization().text(text, category, n, speaking ? e : nullptr);
+    GetStoryScreen().showSubtitle(text);
+  }
+}
 } // namespace Scene

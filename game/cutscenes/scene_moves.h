@@ -168,4 +168,10 @@ template <typename F> void EachDoor(CChar8* name, F&& f) { Script::EachNamed(Get
 // The standard ending: every actor's controller back to play, fade (0, 4,
 // 1), the narration flag and sound off when one ran, finish.
 void StandardEnding(Bool narrationRan);
+
+// --- c107c: lines of a number range ---
+// As Lines, for the face events "Line" + N with N in first..last only; with
+// `speaking` false the line has no speaker (a voice that is not the
+// actor's own: its voice-over plays as a one-shot).
+void LinesIn(Int slot, Int category, Int first, Int last, Bool speaking = true);
 } // namespace Scene

@@ -416,7 +416,11 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"gardener", {Game::WAYPOINT_PING_PONG, 3}},
           // The places of the janitor's death and of the talks after the three deaths.
           {"janitorDeath", {Game::WAYPOINT_SINGLE, 1}}, {"Cutscene03Main", {Game::WAYPOINT_SINGLE, 1}},
-          {"C04_cop", {Game::WAYPOINT_SINGLE, 1}},      {"cutscene05", {Game::WAYPOINT_SINGLE, 1}}};
+          {"C04_cop", {Game::WAYPOINT_SINGLE, 1}},      {"cutscene05", {Game::WAYPOINT_SINGLE, 1}},
+          // The winter scenes' places of one point.
+          {"Cutscene06xmas", {Game::WAYPOINT_SINGLE, 1}}, {"ButlerDeath", {Game::WAYPOINT_SINGLE, 1}},
+          {"C04_father", {Game::WAYPOINT_SINGLE, 1}},     {"C06_cop", {Game::WAYPOINT_SINGLE, 1}},
+          {"cutscene06c", {Game::WAYPOINT_SINGLE, 1}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -521,6 +525,67 @@ TEST_F(GameData, CutsceneAndFlashlightPoses) {
   EXPECT_NE(std::find(data->files.begin(), data->files.end(), "Sound/cutscenes/CutTest_sfx.wav"), data->files.end());
   Animation flashlight;
   EXPECT_TRUE(flashlight.load(P(path("anim/vedrin/flashlight.anim"))));
+}
+
+// The winter scenes: each closing actor's animation ends on "End" after the
+// events its scene waits for, the face animations carry the lines its
+// scene shows, the cigarette is an item, and the waypoints lie by the
+// butler's walk.
+TEST_F(GameData, TheWinterScenesAnimationsPropsAndPlaces) {
+  const struct {
+    const char*                    anim;
+    std::vector<const char*>       events; // in time order, "End" last when the scene waits for it
+    std::vector<const char*>       lines;  // on the face
+  } rows[] = {
+      {"Cut06xmas_father", {"step", "End"}, {"Line14", "Line15", "Line16", "Line17", "Line18"}},
+      {"CutButlerDeath", {"Break", "texture", "dead", "SlowMo", "Die", "End"}, {}},
+      {"Cut06a_father", {"button", "tele", "police", "End"}, {"Line19", "Line20", "Line1", "Line2"}},
+      {"Cut06b_father", {"step", "End"}, {"Line21", "Line25"}},
+      {"Cut06c_detective", {"nudge", "dumpsmoke", "smoking", "leather", "End"}, {"Line20", "smoke", "Line22"}},
+      {"CutJovitaDeath", {"sfade", "slowmo", "groundhit", "Eyes", "End"}, {}},
+      {"Cut07_father", {"step", "End"}, {"Line26", "Line27"}},
+      {"Cut07_uncletom", {"step"}, {"Line1", "Line2", "Line3"}},
+  };
+  const auto at = [](const Animation& a, const char* name) {
+    for (Int i = 0; i < a.events.elms(); i++)
+      if (Equal(a.events[i].name, name)) return a.events[i].time;
+    return -1.0f;
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.anim);
+    const std::string base = std::string("Anim/cutscenes/") + r.anim;
+    Animation         body;
+    ASSERT_TRUE(body.load(P(path(base + ".anim"))));
+    Flt last = -1;
+    for (const char* e : r.events) {
+      EXPECT_GT(at(body, e), last) << e;
+      last = at(body, e);
+    }
+    EXPECT_LT(last, body.length());
+    if (r.lines.empty()) continue;
+    Animation face;
+    ASSERT_TRUE(face.load(P(path(base + "_face.anim"))));
+    for (const char* l : r.lines) EXPECT_GE(at(face, l), 0) << l;
+  }
+  Game::ObjParams cig;
+  ASSERT_TRUE(cig.load(P(path("obj/special/cig.obj"))));
+  EXPECT_TRUE(Equal(cig.type()(), "OBJ_ITEM"));
+  Game::Waypoint butler;
+  ASSERT_TRUE(butler.load(P(path("World/world.world/Game/Waypoint/butler"))));
+  const struct {
+    const char* name;
+    Int         points;
+  } places[] = {{"Cutscene06xmas", 1}, {"ButlerDeath", 1}, {"ButlerDeathVedrin", 2},
+                {"C04_father", 1},     {"C06_cop", 1},     {"cutscene06c", 1}};
+  for (const auto& p : places) {
+    Game::Waypoint w;
+    ASSERT_TRUE(w.load(P(path(std::string("World/world.world/Game/Waypoint/") + p.name)))) << p.name;
+    ASSERT_EQ(w.points.elms(), p.points) << p.name;
+    EXPECT_LT(Dist(w.points[0].pos, butler.points[1].pos), 4) << p.name;
+  }
+  for (const char* f : {"Data/Characters/butler/material/head_blood.mtrl", "particle/iceexplosion.particle",
+                        "particle/snow_splash2.particle", "Sound/VoiceOvers_en/vo_narration_5.wav"})
+    EXPECT_NE(std::find(data->files.begin(), data->files.end(), f), data->files.end()) << f;
 }
 
 // The usable animated objects: each kind by its mesh file with the parts

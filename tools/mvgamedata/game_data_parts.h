@@ -328,5 +328,9 @@ void HouseGrandfather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteScenes0813(Out& out);
 void HouseScenes0813(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteScenes0813Places(Out& out, const std::string& world, const std::vector<MV::Game::AreaObj>& house);
+// The winter scenes' animations with their events, tracks, sounds, voices,
+// particles, the butler's bloodied head, the cigarette and the scenes'
+// waypoints by the butler's walk (scenes_14_18_data.cpp; after the walks).
+bool WriteScenes14_18(Out& out);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

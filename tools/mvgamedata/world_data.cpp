@@ -385,6 +385,7 @@ bool WriteWorld(Out& out) {
   if (!WriteDriverModels(out, WORLD)) return false;
   if (!WriteGrandfatherModels(out, WORLD)) return false;
   if (!WriteScenes0813(out)) return false;
+  if (!WriteScenes14_18(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first

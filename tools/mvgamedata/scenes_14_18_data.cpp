@@ -1,0 +1,194 @@
+// The winter scenes' data: the Christmas dinner, the butler's death by the
+// ice stick, the telephone call with the detective and Wayne outside,
+// Jovita's fall from the balcony, and the detective with uncle Tom.
+// - the scenes' body animations with their events and the face animations
+//   with their "Line" events, at the times of SCENE_ANIMS;
+// - their tracks ("_sfx.wav", "_music.wav"), one-shot sounds, voice-overs
+//   and the narration voices 4 and 5;
+// - the particles, the butler's bloodied head material and the cigarette;
+// - the scenes' waypoints by the butler's walk (read from his waypoint).
+// The button's sound, the mind control beam's and the second blood burst's
+// particles, the narrations' video and the table's place "C07_cop" by uncle
+// Tom's bed are the other scenes' data.
+//
+// Sections: animations · sounds · props · waypoints · the writer
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "animation/animation.h"
+#include "game/obj_params.h"
+#include "game/waypoint.h"
+#include "game_data_parts.h"
+#include "graphics/image.h"
+#include "graphics/particles.h"
+#include "mesh/material.h"
+#include "placed_objects.h"
+
+using namespace MV;
+
+namespace MVGameData {
+namespace {
+constexpr char WORLD[] = "World/world.world";
+
+// --- animations ---
+
+using Events = std::vector<std::pair<const char*, Flt>>;
+struct SceneAnim {
+  const char* name; // "Anim/cutscenes/<name>.anim"
+  Flt         length;
+  Events      body, face; // face: none writes no "_face.anim"
+};
+const SceneAnim SCENE_ANIMS[] = {
+    // The Christmas dinner: the father's five lines, the grandfather's and
+    // the butler's one each.
+    {"Cut06xmas_father", 6, {{"step", 1}, {"step", 2}, {"End", 5.5f}},
+     {{"Line14", 0.5f}, {"Line15", 1.5f}, {"Line16", 2.5f}, {"Line17", 3.5f}, {"Line18", 4.5f}}},
+    {"Cut06xmas_grandfather", 6, {}, {{"Line2", 3}}},
+    {"Cut06xmas_butler", 6, {{"step", 1.5f}}, {{"Line1", 4}}},
+    // The butler's death and the player's part in it.
+    {"CutButlerDeathVedrin", 8, {}, {}},
+    {"CutButlerDeath", 8,
+     {{"Break", 1}, {"texture", 1.5f}, {"dead", 2}, {"SlowMo", 3}, {"Die", 4}, {"End", 7}}, {}},
+    // The telephone call, the detective in the house, outside smoking.
+    {"Cut06a_father", 6, {{"button", 0.5f}, {"tele", 1}, {"police", 1.5f}, {"End", 5.5f}},
+     {{"Line19", 2}, {"Line20", 3}, {"Line1", 4}, {"Line2", 4.5f}}},
+    {"Cut06b_father", 6, {{"step", 1}, {"step", 2}, {"End", 5.5f}},
+     {{"Line21", 0.5f}, {"Line22", 1.5f}, {"Line23", 2.5f}, {"Line24", 3.5f}, {"Line25", 4.5f}}},
+    {"Cut06b_detective", 6, {{"step", 1.5f}}, {{"Line17", 1}, {"Line18", 2}, {"Line19", 3}}},
+    {"Cut06c_wayne", 6, {{"step", 1.2f}}, {{"Line3", 1}, {"Line4", 2}, {"Line5", 3}}},
+    {"Cut06c_detective", 6,
+     {{"step", 0.8f}, {"nudge", 1.5f}, {"dumpsmoke", 2.5f}, {"smoking", 3.5f}, {"leather", 4.5f}, {"End", 5.5f}},
+     {{"Line20", 0.5f}, {"Line21", 1.5f}, {"smoke", 2.2f}, {"Line22", 2.5f}}},
+    // Jovita's fall.
+    {"CutJovitaDeath", 8, {{"sfade", 0.5f}, {"slowmo", 1.5f}, {"groundhit", 2.5f}, {"Eyes", 3}, {"End", 7.5f}}, {}},
+    // The father, the detective and uncle Tom.
+    {"Cut07_father", 6, {{"step", 1}, {"End", 5.5f}}, {{"Line26", 1}, {"Line27", 2}}},
+    {"Cut07_detective", 6, {{"step", 1.5f}},
+     {{"Line23", 0.5f}, {"Line24", 1.5f}, {"Line25", 2.5f}, {"Line26", 3.5f}, {"Line27", 4.5f}}},
+    {"Cut07_uncletom", 6, {{"step", 2.5f}}, {{"Line1", 3}, {"Line2", 4}, {"Line3", 5}}},
+};
+
+// `length` seconds moving `bone` a little, with the events.
+bool WriteEventAnim(Out& out, const std::string& file, const char* bone, Flt length, const Events& events) {
+  Animation a;
+  a._length = length;
+  AnimKeys& k = a.getBone(bone);
+  k.poss.setNum(2);
+  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
+  k.poss[1] = {length, Vec(0, 0, 0.2f), Vec(0, 0, 0)};
+  for (const auto& [name, at] : events) a.events.New().set(name, at);
+  return out.done(file, a.save(out.path(file)));
+}
+
+bool WriteSceneAnims(Out& out) {
+  for (const SceneAnim& s : SCENE_ANIMS) {
+    const std::string base = std::string("Anim/cutscenes/") + s.name;
+    if (!WriteEventAnim(out, base + ".anim", "Body", s.length, s.body)) return false;
+    if (!s.face.empty() && !WriteEventAnim(out, base + "_face.anim", "Head", s.length, s.face)) return false;
+  }
+  return true;
+}
+
+// --- sounds ---
+
+const char* const SOUNDS[] = {
+    // The scenes' tracks (the last animation started of a scene gives them).
+    "Sound/cutscenes/Cut06xmas_butler_sfx.wav", "Sound/cutscenes/CutButlerDeath_sfx.wav",
+    "Sound/cutscenes/CutButlerDeath_music.wav", "Sound/cutscenes/Cut06a_father_sfx.wav",
+    "Sound/cutscenes/Cut06c_detective_sfx.wav", "Sound/cutscenes/CutJovitaDeath_sfx.wav",
+    "Sound/cutscenes/CutJovitaDeath_music.wav", "Sound/cutscenes/Cut07_uncletom_sfx.wav",
+    // One-shots.
+    "sound/sfx/sfx_telephone.wav", "sound/sfx/sfx_nudge.wav",
+    "sound/sfx/sfx_dumpsmoke.wav", "sound/sfx/sfx_leather.wav",
+    // Voice-overs of the language "en", and the narrations after the
+    // butler's and Jovita's follow-ups.
+    "Sound/VoiceOvers_en/vo_alastair_dead.wav", "Sound/VoiceOvers_en/vo_policeoperator_1.wav",
+    "Sound/VoiceOvers_en/vo_detective_smoking.wav", "Sound/VoiceOvers_en/vo_narration_4.wav",
+    "Sound/VoiceOvers_en/vo_narration_5.wav"};
+
+// --- props ---
+
+struct ParticleRow {
+  const char* name;
+  const char* image;
+  Color       color;
+  Int         count;
+  Flt         radius, life;
+  Vec         accel;
+};
+const ParticleRow PARTICLES[] = {
+    {"particle/iceexplosion.particle", "particle/spark.gfx", Color(200, 230, 255, 230), 40, 0.04f, 0.8f, Vec(0, -3, 0)},
+    {"particle/snow_splash2.particle", "particle/snow.gfx", Color(250, 250, 255, 220), 20, 0.04f, 0.6f, Vec(0, -2, 0)},
+};
+
+bool WriteParticles(Out& out) {
+  for (const ParticleRow& r : PARTICLES) {
+    ImagePtr image;
+    image.require(Str(r.image));
+    Particles p;
+    p.create(image, r.color, r.count, r.radius, r.life);
+    p.reborn = true;
+    p.accel = r.accel;
+    p.vel_random = 0.5f;
+    p.source(Shape(Vec(0, 0, 0)));
+    if (!out.done(r.name, p.save(out.path(r.name), false))) return false;
+  }
+  return true;
+}
+
+// The butler's head once the stick has struck: darker, with a red cast.
+bool WriteHeadBlood(Out& out) {
+  constexpr char NAME[] = "Data/Characters/butler/material/head_blood.mtrl";
+  Material m;
+  m.color = Vec4(0.6f, 0.1f, 0.1f, 1);
+  m.user_type_name = "carpet";
+  return out.done(NAME, m.save(out.path(NAME)));
+}
+
+// The detective's cigarette: a small item.
+bool WriteCigarette(Out& out) {
+  if (!WriteBoxModel(out, "special/cig", "Mtrl/House/cloth.mtrl", Box(Vec(-0.005f, 0, -0.04f), Vec(0.005f, 0.01f, 0.04f))))
+    return false;
+  Game::ObjParams o;
+  ItemTemplate(o, "Obj/special/cig", u"cig", 1);
+  o.sortParams();
+  return out.done("obj/special/cig.obj", o.save(out.path("obj/special/cig.obj")));
+}
+
+// --- waypoints ---
+
+// Point n of a waypoint the generator wrote before, or false.
+bool PointOf(Out& out, const char* walk, Int n, Vec& at) {
+  Game::Waypoint w;
+  if (!w.load(out.path(std::string(WORLD) + "/Game/Waypoint/" + walk)) || n >= w.points.elms()) {
+    out.error = std::string("the scenes' waypoints need point ") + std::to_string(n) + " of \"" + walk + "\"";
+    return false;
+  }
+  at = w.points[n].pos;
+  return true;
+}
+
+bool WriteSceneWaypoints(Out& out) {
+  // The butler walks the east side (his middle point by the large door).
+  Vec butler;
+  if (!PointOf(out, "butler", 1, butler)) return false;
+  const Vec up(0, 0.1f, 0);
+  return WriteWalk(out, WORLD, "Cutscene06xmas", {butler + Vec(-1.5f, 0, 0)}) &&
+         WriteWalk(out, WORLD, "ButlerDeath", {butler + Vec(-0.5f, 0, 1)}) &&
+         WriteWalk(out, WORLD, "ButlerDeathVedrin", {butler + Vec(-2.5f, 0, 1) + up, butler + Vec(-0.5f, 0, 1)}) &&
+         WriteWalk(out, WORLD, "C04_father", {butler + Vec(-1.5f, 0, -1.5f)}) &&
+         WriteWalk(out, WORLD, "C06_cop", {butler + Vec(-1.5f, 0, -2.5f)}) &&
+         WriteWalk(out, WORLD, "cutscene06c", {butler + Vec(1.5f, 0, -2.5f)});
+}
+} // namespace
+
+// --- the writer ---
+
+bool WriteScenes14_18(Out& out) {
+  if (!WriteSceneAnims(out) || !WriteParticles(out) || !WriteHeadBlood(out) || !WriteCigarette(out)) return false;
+  for (const char* s : SOUNDS)
+    if (!WriteToneSound(out, s, 200)) return false;
+  return WriteSceneWaypoints(out);
+}
+} // namespace MVGameData
