@@ -91,3 +91,6 @@ CutsceneScript CutsceneScriptOf(MV::Int number);
 // Installs a number's routine (the catalogue's scripts and the tests); a
 // number out of range is ignored.
 void SetCutsceneScript(MV::Int number, CutsceneScript script);
+// The catalogue's routines installed in the table (the game's start; a
+// test's reset after it put its own).
+void InstallCutsceneScripts();

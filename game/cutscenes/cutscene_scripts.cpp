@@ -1,5 +1,5 @@
 // The dispatch table: each cutscene number's script routine. The scene
-// catalogue installs its routines here; until a number has one, starting it
+// catalogue (scenes_*.cpp) installs its routines here; a number without one
 // runs nothing (as 2 and 37 never do), and only a new start, reset or
 // another caller's finish ends it. 42 has no routine: the director runs its
 // fade inline.
@@ -7,8 +7,30 @@
 
 using namespace MV;
 
+// The catalogue's routines, one per number (scenes_*.cpp).
+namespace Scene {
+void Cutscene01();
+void Cutscene03();
+void Cutscene04();
+void Cutscene05();
+void Cutscene06();
+void Cutscene07();
+} // namespace Scene
+
 namespace {
 CutsceneScript Scripts[CUTSCENE_NUMBERS] = {};
+
+const struct {
+  Int            number;
+  CutsceneScript script;
+} CATALOGUE[] = {
+    {1, Scene::Cutscene01},
+    {3, Scene::Cutscene03},
+    {4, Scene::Cutscene04},
+    {5, Scene::Cutscene05},
+    {6, Scene::Cutscene06},
+    {7, Scene::Cutscene07},
+};
 } // namespace
 
 CutsceneScript CutsceneScriptOf(Int number) {
@@ -17,4 +39,9 @@ CutsceneScript CutsceneScriptOf(Int number) {
 
 void SetCutsceneScript(Int number, CutsceneScript script) {
   if (number >= 0 && number < CUTSCENE_NUMBERS) Scripts[number] = script;
+}
+
+void InstallCutsceneScripts() {
+  for (CutsceneScript& s : Scripts) s = nullptr;
+  for (const auto& c : CATALOGUE) SetCutsceneScript(c.number, c.script);
 }

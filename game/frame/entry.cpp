@@ -2,6 +2,7 @@
 
 #include "application/mouse.h"
 #include "base/app.h"
+#include "cutscenes/cutscene_director.h"
 #include "file/data_path.h"
 #include "file/pak_set.h"
 #include "frame/device_data.h"
@@ -28,6 +29,7 @@ void InitPre() {
   LoadSettingsFiles();
   Ms.visible(false);
   GetLocalization().load();
+  InstallCutsceneScripts();
   StartStatistics();
   Saves.startLoading = [] { GetLoadingScreen().start(); };
 }

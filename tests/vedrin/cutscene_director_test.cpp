@@ -95,6 +95,9 @@ class Director : public MVTest::ChrTest {
     player = &static_cast<Player&>(g.players.objNew());
     player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(5, 0.9f, 5), Vec(0, 1, 0)));
     GetDayProgress().tutorialHints = false; // a next day stays in the world
+    // The director's own rules run on an empty table: the numbers these
+    // tests start run no scene of the catalogue.
+    for (Int n = 0; n < CUTSCENE_NUMBERS; n++) SetCutsceneScript(n, nullptr);
     d.reset();
     cc.reset();
     story.resetFade(); // many suites end with a fade still running
@@ -110,7 +113,7 @@ class Director : public MVTest::ChrTest {
     GetEnvironmentPresets().hdrExposure = savedPresetExposure;
     story.resetFade();
     Time.speed(1);
-    for (Int n = 0; n < CUTSCENE_NUMBERS; n++) SetCutsceneScript(n, nullptr);
+    InstallCutsceneScripts(); // the catalogue back for the later suites
     g.doors.clear();
     g.enemies.clear();
     g.players.objClear();
