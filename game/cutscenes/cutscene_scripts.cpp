@@ -15,6 +15,9 @@ void Cutscene04();
 void Cutscene05();
 void Cutscene06();
 void Cutscene07();
+void Cutscene19();
+void Cutscene20();
+void Cutscene21();
 } // namespace Scene
 
 namespace {
@@ -30,6 +33,9 @@ const struct {
     {5, Scene::Cutscene05},
     {6, Scene::Cutscene06},
     {7, Scene::Cutscene07},
+    {19, Scene::Cutscene19},
+    {20, Scene::Cutscene20},
+    {21, Scene::Cutscene21},
 };
 } // namespace
 
