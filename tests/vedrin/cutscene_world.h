@@ -24,7 +24,10 @@
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 #include "frame/story_screen.h"
+#include "objects/world_time.h"
 #include "script_world.h"
+
+#include <map>
 
 namespace VedrinTest {
 
@@ -68,21 +71,52 @@ class CutsceneWorld : public ScriptWorld {
   void addWaypoint(const char16_t* name, std::initializer_list<MV::Vec> points);
   DoorsObject& addDoor(const char16_t* name, const MV::Vec& at);
   ItemObject&  addItem(const char16_t* name, const MV::Vec& at);
-  // An object template "obj/" + name + ".obj" of that type name
-  // ("OBJ_STATIC", "OBJ_ITEM", "OBJ_CHR" ...), with its "name" parameter.
-  void addTemplate(const char16_t* name, const char* type, const char16_t* objName = nullptr);
-  // Lines of the localisation sheet: category key, number, text.
+  // An object template (its file, as "obj/devil.obj"): a plain static (the
+  // particle objects), an item on "item.phys" of "box.mesh", or a character
+  // of "scene.mesh"; objName its "name" parameter.
+  enum class Template { STATIC, ITEM, CHARACTER };
+  void addTemplate(const char16_t* file, Template kind, const char16_t* objName = nullptr);
+  // The localisation sheet: every category with a row of its own (so that
+  // the categories count as the game's do), and these lines under theirs.
   struct Line {
-    std::u16string key;
-    MV::Int        number;
+    MV::Int        category, number;
     std::u16string text;
   };
   void writeLines(const std::vector<Line>& lines);
+  // A particle file "particle/" + name of the engine's writer.
+  void writeParticle(const std::string& name);
+  // A video of that many frames (10 a second) under `path`.
+  void writeVideo(const std::string& path, MV::Int frames);
 
   // ---- animations ----------------------------------------------------------
   // The scene's animations; the loader falls back to the characters'
   // fixture for every other name.
   std::vector<SceneAnim> anims;
+
+ private:
+  struct TemplateRow {
+    std::u16string file, objName;
+    Template       kind;
+  };
+  std::vector<TemplateRow>      templates;
+  std::map<MV::Int, std::string> soundRates; // sample rate -> the file's path as the scene names it
+  std::map<int, MV::Int>         bufferRates; // stand-in buffer id -> its rate
+  size_t                         logSeen = 0;
+  std::string                    lastSubtitle;
+  MV::Flt                        lastFadeTime = -1;
+  std::string                    lastFadeKey;
+  MV::Bool                       lastVideo = false, lastNarration = false;
+  MV::Int                        lastCameraMode = 1;
+  WorldClock                     savedClock;
+  MV::Flt                        savedExposure = 0, savedPresetExposure = 0;
+  void noteFrame();
+  static CutsceneWorld* current;
+  static MV::Bool LoadAnim(MV::Animation& a, const MV::Str& name);
+  static MV::Bool LoadMesh(MV::Mesh& m, const MV::Str& name);
+  static MV::Bool LoadSkel(MV::Skeleton& s, const MV::Str& name);
+  static MV::Bool LoadTemplate(MV::Game::ObjParams& t, const MV::Str& name);
+
+ protected:
 
   // ---- sounds --------------------------------------------------------------
   // A short sound file in the data folder under `path` (as the scene names
@@ -109,10 +143,13 @@ class CutsceneWorld : public ScriptWorld {
   void holdSkip();
 
   // ---- record --------------------------------------------------------------
-  // In order: "subtitle <text>", "fade <in> <hold> <out>", "sound <path>",
-  // "marker <name>", "title <text>", "text <text>", "video <file>",
-  // "narration <n>".
+  // In order: "subtitle <text>" (a new subtitle or text), "fade <in>
+  // <hold> <out>" (the story screen's values), "sound <path>" (as written
+  // by writeSound), "title <text>", "video" and "narration" (each start),
+  // "shot" (a marker shot begins).
   std::vector<std::string> record;
+  // How many entries begin with `prefix`.
+  MV::Int countPrefix(const std::string& prefix) const;
   // The record holds these entries in this order (others may come between).
   void expectInOrder(std::initializer_list<std::string> entries) const;
   MV::Bool recorded(const std::string& entry) const;
