@@ -108,7 +108,9 @@ void Run19() {
   if (tom) {
     Footsteps(ACTOR, "wood", 5);
     if (Event(ACTOR, "drinking")) {
-      tom->voice.create(Str("sound/voiceovers_") + GetLocalization().voiceLanguage + "/vo_tom_drinking.wav", false, 1,
+      // The voice-over folder as the data spells it (names are looked up
+      // with their case).
+      tom->voice.create(Str("Sound/VoiceOvers_") + GetLocalization().voiceLanguage + "/vo_tom_drinking.wav", false, 1,
                         VOLUME_FX);
       tom->voice.play();
     }
