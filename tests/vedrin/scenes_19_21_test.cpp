@@ -312,18 +312,30 @@ TEST_F(Scenes19To21, SkipTable) {
   world20();
   startScene(20, 7, 30, false);
   frame();
+  EnemyManager* priest = director.actors[4];
+  ASSERT_NE(priest, nullptr);
+  const Int fadesBefore = countPrefix("fade 0 1 3"); // the two scenes' before
+  // Each hold moves one scene on; the first leaves Tom and gives no fade of
+  // the father's "End"; only the third ends the cutscene.
   const struct {
     Int  stepAfter;
     Bool running;
-  } holds[] = {{2, true}, {4, true}, {5, false}};
+    Int  endFades; // "fade 0 1 3" so far
+  } holds[] = {{2, true, 0}, {4, true, 1}, {5, false, 3}};
   for (const auto& h : holds) {
+    SCOPED_TRACE(h.stepAfter);
     holdSkip();
     frame();
-    EXPECT_EQ(director.running(), h.running) << h.stepAfter;
-    if (h.running) EXPECT_EQ(director.step, h.stepAfter);
-    if (h.stepAfter == 2) EXPECT_FALSE(deadTom->removeRequest) << "a skip in the first scene leaves Tom";
+    EXPECT_EQ(director.running(), h.running);
+    if (h.running) {
+      EXPECT_EQ(director.step, h.stepAfter);
+    }
+    EXPECT_EQ(countPrefix("fade 0 1 3") - fadesBefore, h.endFades);
+    if (h.stepAfter == 2) {
+      EXPECT_FALSE(deadTom->removeRequest) << "a skip in the first scene leaves Tom";
+    }
   }
-  EXPECT_TRUE(director.actors[4] == nullptr);
+  EXPECT_TRUE(priest->removeRequest);
 }
 
 // Without their pose (the waypoint, the mower or the actor missing) the two
@@ -345,7 +357,9 @@ TEST_F(Scenes19To21, TheUnskippableScenesEndAtOnceWithoutAPose) {
     startScene(r.number, 7, 30, false);
     EXPECT_LE(runUntilIdle(1), 3);
     EXPECT_FALSE(director.skipLocked);
-    if (EnemyManager* a = r.number == 19 ? tom : gardener) EXPECT_EQ(a->state, 1) << "the ending's death ran";
+    if (EnemyManager* a = r.number == 19 ? tom : gardener) {
+      EXPECT_EQ(a->state, 1) << "the ending's death ran";
+    }
   }
 }
 } // namespace scenes_19_21_test
