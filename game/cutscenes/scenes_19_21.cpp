@@ -80,7 +80,8 @@ void SetUp19() {
     if (Player* pl = ThePlayer()) {
       FreezePlayer();
       pl->actionBreak();
-      PlacePlayer(*p1 - Vec(0, 0.375f, 0), *p1 + LOOK_X);
+      pl->pos(*p1 - Vec(0, 0.375f, 0));
+      ChrFaceTowards(*pl, *p1 + LOOK_X);
       pl->playAnimation("Anim/vedrin/tom_death.anim");
     }
     Place(Actor(ACTOR), *p0 - Vec(0, 0.425f, 0), *p0 + LOOK_X, "Anim/uncletom/tom_death.anim");
@@ -173,8 +174,8 @@ void SetUp20() {
     Place(father, at, *p + LOOK_X, "Anim/cutscenes/Cut08a_father.anim");
   }
   // 5.
-  if (father) {
-    PlacePlayer(father->pos() + Vec(0, 0, 1), father->pos() + Vec(0, 0, 2));
+  if (Player* pl = ThePlayer(); pl && father) {
+    pl->pos(father->pos() + Vec(0, 0, 1));
     HidePlayer();
     FreezePlayer();
   }

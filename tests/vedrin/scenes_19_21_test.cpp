@@ -173,7 +173,7 @@ TEST_F(Scenes19To21, Cutscene19TomDrinksDropsTheBottleAndDies) {
   EXPECT_TRUE(director.skipLocked);
   EXPECT_TRUE(bottle->actor().kinematic());
   EXPECT_FALSE(player->ctrl.actor.collision()) << "the player frozen";
-  EXPECT_LT(Dist(player->ctrl.actor.pos(), Vec(8, 0.125f, 6)), 1e-3f);
+  EXPECT_LT(Dist(player->pos(), Vec(8, 0.125f, 6)), 1e-3f);
   EXPECT_EQ(GetGameMusic().situation, 8);
   // Until "Break" the bottle is in his hand (the prop bone "Extern02").
   ASSERT_TRUE(runUntil([&] { return tom->mainMotion.time > 1.5f; }, 10));
@@ -209,6 +209,7 @@ TEST_F(Scenes19To21, Cutscene20FindsTomAndPassesTheTwoTalks) {
   ASSERT_NE(director.actors[4], nullptr) << "the priest made from his template";
   EnemyManager* priest = director.actors[4];
   EXPECT_TRUE(player->hidden);
+  EXPECT_LT(Dist(player->pos(), father->pos() + Vec(0, 0, 1)), 0.05f) << "behind the father";
   EXPECT_TRUE(tv->on) << "Tom's television switched on";
   EXPECT_EQ(director.savedState[1], 2) << "the father's own state, not the pose's";
   // The door's light: on no frame before "door", on every frame after it
