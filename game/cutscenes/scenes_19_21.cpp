@@ -41,10 +41,12 @@ namespace Scene::scenes_19_21 {
 constexpr Int ACTOR = 1; // every actor of these scenes that carries the camera
 const Vec     LOOK_X(1, 0, 0), LOOK_BACK(0, 0, -1);
 
-// The closing actor plays its animation: without one its "End" never comes.
+// The closing actor is still in the pose this scene gave it: without one
+// (or once its animation is gone, or another took its place) its "End"
+// never comes. A motion of its own from before the scene does not count.
 Bool Plays(Int slot) {
   const EnemyManager* a = Actor(slot);
-  return a && a->mainMotion.is();
+  return a && a->cutsceneActor && a->state == EnemyManager::STATE_CUTSCENE && a->mainMotion.is();
 }
 // The actor's script's death (nothing without the actor or a script).
 void Die(Int slot) {

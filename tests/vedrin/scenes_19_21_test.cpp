@@ -345,16 +345,24 @@ TEST_F(Scenes19To21, TheUnskippableScenesEndAtOnceWithoutAPose) {
   const struct {
     const char* what;
     Int         number;
-    Bool        waypointOrMower, actor;
-  } rows[] = {{"19 without \"C07_cop\"", 19, false, true},
-              {"19 without Tom", 19, true, false},
-              {"21 without the mower", 21, false, true},
-              {"21 without the gardener", 21, true, false}};
+    Bool        waypointOrMower, actor, acting;
+  } rows[] = {{"19 without \"C07_cop\"", 19, false, true, false},
+              {"19 without \"C07_cop\", Tom still in his drink", 19, false, true, true},
+              {"19 without Tom", 19, true, false, false},
+              {"21 without the mower", 21, false, true, false},
+              {"21 without the gardener", 21, true, false, false}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     clearWorld();
     if (r.number == 19) world19(r.waypointOrMower, r.actor);
     else world21(r.waypointOrMower, r.actor);
+    // An action of his own on the body motion, as Tom's drink is when his
+    // script starts the scene: no pose of the scene.
+    if (r.acting) {
+      tom->setActionAnim(1, u"Anim/vedrin/tom_death.anim");
+      tom->playAction(1, 0, true, 100, false, Vec(0, 0, 0), 1);
+      ASSERT_TRUE(tom->mainMotion.is());
+    }
     startScene(r.number, 7, 30, false);
     EXPECT_LE(runUntilIdle(1), 3);
     EXPECT_FALSE(director.skipLocked);
