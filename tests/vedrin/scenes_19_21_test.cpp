@@ -7,8 +7,13 @@
 // scenes ending at once when their actor has no pose; the bottle's exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "animation/skeleton.h"
 #include "animation/skeletons.h"
@@ -25,7 +30,9 @@
 #include "objects/obj_light_cone.h"
 #include "objects/usable_animated.h"
 #include "player/effects_manager.h"
+#include "platform/dsound/dsound.h"
 #include "player/player.h"
+#include "sound/sound_files.h"
 
 using namespace MV;
 
@@ -154,6 +161,31 @@ class Scenes19To21 : public VedrinTest::CutsceneWorld {
     g.items.clear();
     tom = gardener = nullptr;
   }
+  // An Ogg Vorbis sound in the data folder under `path`, of its own sample
+  // rate (the scene world's record knows only its WAVE files).
+  void writeOgg(const std::string& path, Int rate) {
+    const std::string file = files.path("data/" + path);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    ASSERT_TRUE(SndTest::WriteSoundFile(file, SndTest::VorbisTone(rate, 1, rate / 10)));
+  }
+  // The rates of the sound buffers played so far, in order (the stand-in's
+  // log: a buffer's creation names its rate, its play its id).
+  static std::vector<Int> PlayedRates() {
+    std::map<Int, Int>   rates;
+    std::vector<Int>     played;
+    for (const Platform::CallRecord& r : Platform::DSound::Log().records()) {
+      if (r.function == "IDirectSound_CreateSoundBuffer") {
+        const size_t at = r.args.rfind("|b"), fmt = r.args.find('|', r.args.find('|') + 1);
+        Int          tag = 0, channels = 0, rate = 0;
+        if (at != std::string::npos && fmt != std::string::npos &&
+            std::sscanf(r.args.c_str() + fmt + 1, "%d,%d,%d", &tag, &channels, &rate) == 3)
+          rates[std::atoi(r.args.c_str() + at + 2)] = rate;
+      } else if (r.function == "IDirectSoundBuffer_Play" && r.args.size() > 1 && r.args[0] == 'b') {
+        if (const auto b = rates.find(std::atoi(r.args.c_str() + 1)); b != rates.end()) played.push_back(b->second);
+      }
+    }
+    return played;
+  }
   // True when a square light of the door's range was added this frame.
   static Bool DoorLight() {
     for (Int i = 0; i < FrameLights.elms(); i++)
@@ -254,6 +286,9 @@ TEST_F(Scenes19To21, Cutscene20FindsTomAndPassesTheTwoTalks) {
 // --- cutscene 21 ---
 
 TEST_F(Scenes19To21, Cutscene21TheLawnmowerTakesTheGardenersHead) {
+  constexpr Int GORE_RATE = 11025, BREAK_RATE = 12000;
+  ASSERT_NO_FATAL_FAILURE(writeOgg("sound/sfx/effect_goresounds.ogg", GORE_RATE));
+  ASSERT_NO_FATAL_FAILURE(writeOgg("sound/sfx/object_lawnmower_break.ogg", BREAK_RATE));
   world21();
   startScene(21, 23, 30, false);
   frame(); // the set-up
@@ -290,6 +325,11 @@ TEST_F(Scenes19To21, Cutscene21TheLawnmowerTakesTheGardenersHead) {
   EXPECT_TRUE(story.slowActive);
   runUntilIdle(30);
   EXPECT_EQ(gardener->state, 1) << "his script's death";
+  // The two sounds of "gore", in that order.
+  const std::vector<Int> rates = PlayedRates();
+  const auto gore = std::find(rates.begin(), rates.end(), GORE_RATE);
+  EXPECT_NE(gore, rates.end());
+  EXPECT_NE(std::find(gore, rates.end(), BREAK_RATE), rates.end());
   gardener->mesh->showAll(); // the mesh is shared through the cache
 }
 
