@@ -5,6 +5,9 @@
 // put back), and the lawnmower (the head, the blood, the slow motion, the
 // gardener's death); the skip table of the three; the two unskippable
 // scenes ending at once when their actor has no pose; the bottle's exit.
+//
+// Sections: fixture (the three worlds, sounds) · cutscene 19 · cutscene 20 ·
+// cutscene 21 · the skip table · without a pose
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -378,6 +381,8 @@ TEST_F(Scenes19To21, SkipTable) {
   }
   EXPECT_TRUE(priest->removeRequest);
 }
+
+// --- without a pose ---
 
 // Without their pose (the waypoint, the mower or the actor missing) the two
 // unskippable scenes would never end: they run their ending at once.
