@@ -4,6 +4,7 @@
 #include "characters/enemy_manager.h"
 
 #include "animation/animation.h"
+#include "base/path.h"
 #include "cutscenes/cutscene_director.h"
 #include "file/fs.h"
 
@@ -19,10 +20,10 @@ Str AnimStem(const Str& animation) {
 
 Str EnemyManager::CutsceneFaceAnim(const Str& animation) { return AnimStem(animation) + "_face.anim"; }
 
-Str EnemyManager::CutsceneSoundName(const Str& animation) {
-  Str s = AnimStem(animation);
-  return s.remove(0, 15); // "Anim/cutscenes/"
-}
+// The file's own name: scenes also pose actors with animations outside
+// "Anim/cutscenes/" (a character's own death), whose tracks are named after
+// the file alone.
+Str EnemyManager::CutsceneSoundName(const Str& animation) { return GetBase(AnimStem(animation)); }
 
 void EnemyManager::playCutsceneAnim(const Vec& position, const Vec& lookAt, const Str& animation) {
   // 1.
@@ -42,8 +43,11 @@ void EnemyManager::playCutsceneAnim(const Vec& position, const Vec& lookAt, cons
   const Str sound = CutsceneSoundName(animation), base = Str("Sound/cutscenes/") + sound;
   if (FExist(base + "_music.wav") || FExist(base + "_sfx.wav")) GetCutsceneDirector().playSounds(sound);
   // 6.
+  // Posed again within a scene, it keeps the state it had before the first
+  // pose: remembering the cutscene state would hold it posed once the scene
+  // is over.
   cutscenePos = position;
-  prevState = state;
+  if (state != STATE_CUTSCENE) prevState = state;
   state = STATE_CUTSCENE;
   cutsceneActor = true;
 }

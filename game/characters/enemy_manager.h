@@ -384,7 +384,8 @@ struct EnemyManager : MV::Game::Chr {
   // position facing the point, the animation with its "_face.anim", and the
   // cutscene's sounds of that name when it has them; state 23.
   void     playCutsceneAnim(const MV::Vec& position, const MV::Vec& lookAt, const MV::Str& animation);
-  // "Anim/cutscenes/X.anim": "Anim/cutscenes/X_face.anim" and the sound name "X".
+  // "Anim/cutscenes/X.anim": "Anim/cutscenes/X_face.anim" and the sound name
+  // "X" (the file's name, whatever its folder).
   static MV::Str CutsceneFaceAnim(const MV::Str& animation);
   static MV::Str CutsceneSoundName(const MV::Str& animation);
 

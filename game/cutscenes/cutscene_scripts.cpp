@@ -21,11 +21,14 @@ void Cutscene10();
 void Cutscene11();
 void Cutscene12();
 void Cutscene13();
-void Cutscene14(); // scenes_14_18.cpp
+void Cutscene14();
 void Cutscene15();
 void Cutscene16();
 void Cutscene17();
 void Cutscene18();
+void Cutscene19();
+void Cutscene20();
+void Cutscene21();
 } // namespace Scene
 
 namespace {
@@ -52,6 +55,9 @@ const struct {
     {16, Scene::Cutscene16},
     {17, Scene::Cutscene17},
     {18, Scene::Cutscene18},
+    {19, Scene::Cutscene19},
+    {20, Scene::Cutscene20},
+    {21, Scene::Cutscene21},
 };
 } // namespace
 

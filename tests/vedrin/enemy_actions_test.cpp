@@ -257,6 +257,9 @@ TEST_F(EnemyActs, TheCutsceneAnimationsFaceAndSoundNames) {
   } rows[] = {
       {u"Anim/cutscenes/CutTest_maid.anim", u"Anim/cutscenes/CutTest_maid_face.anim", u"CutTest_maid"},
       {u"Anim/cutscenes/X.anim", u"Anim/cutscenes/X_face.anim", u"X"},
+      // A character's own folder: the tracks go by the file's name alone.
+      {u"Anim/gardener/die.anim", u"Anim/gardener/die_face.anim", u"die"},
+      {u"Anim/uncletom/tom_death.anim", u"Anim/uncletom/tom_death_face.anim", u"tom_death"},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(EnemyManager::CutsceneFaceAnim(r.anim), Str(r.face));
@@ -316,6 +319,19 @@ TEST_F(EnemyCutscene, APoseAtItsPlaceWithItsFaceAndTheCutscenesSounds) {
   EXPECT_TRUE(e.mainMotion.is());
   EXPECT_FALSE(e.faceMotion.is());
   EXPECT_EQ(d.sfx.name(), Str());
+}
+
+// A scene that poses an actor twice gives it back the state it had before
+// the first pose, not the cutscene state, once the second pose is over.
+TEST_F(EnemyCutscene, ASecondPoseKeepsTheStateFromBeforeTheFirst) {
+  EnemyManager& e = make();
+  e.state = 2;
+  e.playCutsceneAnim(Vec(8, 0, 6), Vec(8, 0, 9), u"Anim/cutscenes/CutTest_maid.anim");
+  e.playCutsceneAnim(Vec(9, 0, 6), Vec(9, 0, 9), u"Anim/cutscenes/CutTest_maid.anim");
+  EXPECT_EQ(e.prevState, 2);
+  run(e, 1.5f);
+  EXPECT_EQ(e.state, 2);
+  EXPECT_EQ(e.cutscenePos, Vec(9, 0, 6));
 }
 
 // --- the flashlight pose ---

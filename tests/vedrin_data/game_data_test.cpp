@@ -420,7 +420,9 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           // The winter scenes' places of one point.
           {"Cutscene06xmas", {Game::WAYPOINT_SINGLE, 1}}, {"ButlerDeath", {Game::WAYPOINT_SINGLE, 1}},
           {"C04_father", {Game::WAYPOINT_SINGLE, 1}},     {"C06_cop", {Game::WAYPOINT_SINGLE, 1}},
-          {"cutscene06c", {Game::WAYPOINT_SINGLE, 1}}};
+          {"cutscene06c", {Game::WAYPOINT_SINGLE, 1}},
+          // The talks after Tom's death, by day and by night.
+          {"Cutscene08b", {Game::WAYPOINT_SINGLE, 1}}, {"C08_5_cop", {Game::WAYPOINT_SINGLE, 1}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -839,7 +841,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
   EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling
   EXPECT_EQ(types["OBJ_ROOM"], 3);
-  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"; the father's workroom's
+  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom" and "tomsroom"; the father's workroom's
   EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene; Antonio
   EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3 + 5 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob; Antonio's mower, jerry can and three rocks; the father's cup
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
@@ -847,7 +849,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
   EXPECT_EQ(types["OBJ_DESTRUCTIBLE"], 1 + 1); // the wall cross; the butchery lamp
   EXPECT_EQ(types["OBJ_BLOOD"], 1 + 1); // and the janitor's
-  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1 + 1); // the two lamps and the hall light; and "shackLight"; the butchery's; "maid03" in Tom's room
+  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1 + 1 + 1); // the two lamps and the hall light; and "shackLight"; the butchery's; "maid03" and "tomslight" in Tom's room
   EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1 + 1 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV; "maid03"'s switch "maid3naked"; the tea room's TV
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"
@@ -1190,6 +1192,69 @@ TEST_F(GameData, TomsCornerAndAgnesHaveWhatTheirDaysUse) {
   std::vector<std::string> events;
   for (Int i = 0; i < meal.events.elms(); i++) events.push_back(meal.events[i].name);
   EXPECT_EQ(events, (std::vector<std::string>{"bread", "pen"}));
+}
+
+// The scenes of Tom's death, his finding and the lawnmower: the door and
+// light they switch in Tom's room, their places by his bed, the priest's
+// template, and their animations with the events they wait for in the
+// order they come, the closing "End" last.
+TEST_F(GameData, TomsDeathAndTheLawnmowerHaveWhatTheirScenesUse) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  ASSERT_TRUE(named.count("tomsroom") && named.count("tomslight"));
+  EXPECT_EQ(std::string(Str8(named["tomsroom"]->type())()), "OBJ_DOOR");
+  EXPECT_EQ(std::string(Str8(named["tomslight"]->type())()), "OBJ_LIGHT_CONE");
+  Game::Waypoint bed;
+  ASSERT_TRUE(bed.load(P(path("World/world.world/Game/Waypoint/tom_bed"))));
+  for (const char* w : {"C07_cop", "Cutscene08b", "C08_5_cop"}) {
+    Game::Waypoint wp;
+    ASSERT_TRUE(wp.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    EXPECT_LT(Dist(wp.points[0].pos, bed.points[0].pos), 3) << w << " lies by Tom's bed";
+  }
+  Game::ObjParams priest;
+  ASSERT_TRUE(priest.load(P(path("obj/priest01.obj"))));
+  EXPECT_EQ(std::string(Str8(priest.type())()), "OBJ_CHR");
+  EXPECT_TRUE(Equal(priest.findParam(u"name")->asText(), u"Priest01"));
+  Mesh gardener;
+  ASSERT_TRUE(gardener.load(P(path("Obj/Characters/gardener.mesh"))));
+  Bool head = false;
+  for (Int i = 0; i < gardener.parts.elms(); i++) head |= Equal(gardener.parts[i].name, "head");
+  EXPECT_TRUE(head) << "the gardener's part the lawnmower takes";
+  const struct {
+    const char*              file;
+    std::vector<std::string> events;
+  } anims[] = {
+      {"Anim/uncletom/tom_death.anim", {"step", "drinking", "tomfall01", "Break", "tomfall02", "End"}},
+      {"Anim/uncletom/tom_death_face.anim", {"Line4"}},
+      {"Anim/cutscenes/Cut08a_father.anim", {"step", "doorknock", "door", "lights", "step", "End"}},
+      {"Anim/cutscenes/Cut08a_father_face.anim", {"Line28", "Line29"}},
+      {"Anim/cutscenes/Cut08b_father.anim", {"step", "End"}},
+      {"Anim/cutscenes/Cut08b_father_face.anim", {"Line30", "Line31", "Line32"}},
+      {"Anim/cutscenes/Cut08b_detective_face.anim", {"Line28", "Line29"}},
+      {"Anim/cutscenes/Cut08_5_detective.anim", {"End"}},
+      {"Anim/cutscenes/Cut08_5_detective_face.anim", {"Line30", "Line31", "Line32", "Line33"}},
+      {"Anim/cutscenes/Cut08_5_priest_face.anim", {"Line1", "Line2"}},
+      {"Anim/gardener/die.anim", {"gore", "slow", "End"}},
+  };
+  for (const auto& a : anims) {
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
+    std::vector<std::pair<Flt, std::string>> events;
+    for (Int i = 0; i < anim.events.elms(); i++) events.emplace_back(anim.events[i].time, anim.events[i].name);
+    std::sort(events.begin(), events.end());
+    std::vector<std::string> names;
+    for (const auto& e : events) {
+      names.push_back(e.second);
+      EXPECT_LT(e.first, anim.length()) << a.file << " " << e.second << " before the end";
+    }
+    EXPECT_EQ(names, a.events) << a.file;
+  }
+  for (const char* f : {"Anim/vedrin/tom_death.anim", "sound/sfx/sfx_tomfall01.wav", "sound/sfx/sfx_tomfall02.wav",
+                        "Sound/VoiceOvers_en/vo_tom_drinking.wav", "sound/sfx/sfx_doorknock.wav",
+                        "sound/sfx/effect_goresounds.ogg", "particle/bloodSpray5.particle",
+                        "Data/LocalData/night2.environment.txt"})
+    EXPECT_NE(std::find(data->files.begin(), data->files.end(), f), data->files.end()) << f;
 }
 
 // Each object is written into the area under it (the house's first area

@@ -16,7 +16,7 @@ namespace MVGameData {
 const std::vector<std::string>& EnvironmentPresetNames() {
   static const std::vector<std::string> names = {
       "summerday", "rain", "fall", "cloudy", "night", "night3", "nightstorm", "winterevening", "winter",
-      "spring", "hell", "extra", "menu", "summer"};
+      "spring", "hell", "extra", "menu", "summer", "night2"};
   return names;
 }
 

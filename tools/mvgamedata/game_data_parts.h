@@ -332,5 +332,14 @@ bool WriteScenes0813Places(Out& out, const std::string& world, const std::vector
 // particles, the butler's bloodied head, the cigarette and the scenes'
 // waypoints by the butler's walk (scenes_14_18_data.cpp; after the walks).
 bool WriteScenes14_18(Out& out);
+// The scenes of Tom's death, his finding and the lawnmower
+// (scenes_19_21_data.cpp): their animations with their events, the faces'
+// lines, the tracks and sounds, the blood spray, the priest's template and
+// the waypoints by Tom's bed (after the characters' templates, the HUD's
+// particle images and Tom's corner); and Tom's room's door and light,
+// placed beside his door and his television, appended to the house's
+// objects (ids from n + 1).
+bool WriteScenes19To21(Out& out);
+void HouseScenes19To21(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

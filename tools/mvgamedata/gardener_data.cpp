@@ -1,4 +1,5 @@
-// Antonio's lawn east of the shed, off every other walk: his body with the
+// Antonio's lawn east of the shed, off every other walk: his body (its
+// "head" a part of its own, which the lawnmower takes) with the
 // points his script reads ("LawnMower" where he holds the mower, "HeadPoint"
 // where he bleeds), his actions under "Anim/gardener/" (1 the fall at the
 // broken mower with its "dust", 3 rising, 4 the flower bed, 5 kneeling
@@ -80,7 +81,7 @@ bool WriteGrass(Out& out) {
 } // namespace
 
 bool WriteGardenerModels(Out& out) {
-  if (!WriteCharacterBody(out, "Obj/Characters/gardener", {"body"},
+  if (!WriteCharacterBody(out, "Obj/Characters/gardener", {"body", "head"},
                           {{"LawnMower", Vec(0, 0.5f, 0.9f)}, {"HeadPoint", Vec(0, 1.65f, 0.1f)}}))
     return false;
   for (const Prop& p : PROPS) {

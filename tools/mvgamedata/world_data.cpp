@@ -179,6 +179,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseGrandfather(v, n);
   HouseGardener(v, n);
   HouseScenes0813(v, n);
+  HouseScenes19To21(v, n);
   return v;
 }
 
@@ -386,6 +387,7 @@ bool WriteWorld(Out& out) {
   if (!WriteGrandfatherModels(out, WORLD)) return false;
   if (!WriteScenes0813(out)) return false;
   if (!WriteScenes14_18(out)) return false;
+  if (!WriteScenes19To21(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
