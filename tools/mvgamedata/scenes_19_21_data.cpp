@@ -70,7 +70,7 @@ const SceneAnim ANIMS[] = {
     {"Anim/gardener/die.anim", 4, {{"gore", 1.0f}, {"slow", 1.2f}, {"End", 3.5f}}, {}},
 };
 // The one-shot sounds and the voice the scenes play, and the tracks of two
-// of their animations.
+// of their animations (the gore sound comes with the saw's scene).
 const struct {
   const char* file;
   int         ms;
@@ -79,7 +79,6 @@ const struct {
     {"sound/sfx/sfx_tomfall02.wav", 300},
     {"Sound/VoiceOvers_en/vo_tom_drinking.wav", 400},
     {"sound/sfx/sfx_doorknock.wav", 200},
-    {"sound/sfx/effect_goresounds.ogg", 400},
     {"Sound/cutscenes/tom_death_sfx.wav", 600},
     {"Sound/cutscenes/Cut08a_father_sfx.wav", 600},
     {"Sound/cutscenes/Cut08a_father_music.wav", 600},
