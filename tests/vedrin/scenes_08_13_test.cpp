@@ -381,6 +381,7 @@ TEST_F(DeathsAndTalks, ThirteenTheTeaRoomThenNarrationThreeThePlacesBackTheState
   UsableAnimated& tv = usable(u"tearoomtv", TALK_SPOT + Vec(0, 0, -2), u"box.mesh");
   const Bool      tvOn = tv.on;
   const Vec       motherAt = mother->pos();
+  const Int       motherState = mother->state;
   const Int       day = Day();
   startScene(13, 7, 30, true);
   frame();
@@ -390,7 +391,9 @@ TEST_F(DeathsAndTalks, ThirteenTheTeaRoomThenNarrationThreeThePlacesBackTheState
   expectInOrder({"subtitle Crows", "subtitle Tea", "sound sound/sfx/sfx_drink.wav", "subtitle Poor",
                  "sound sound/sfx/effect_dropwood.wav", "narration"});
   EXPECT_LT(Dist(mother->pos(), motherAt), 0.2f);
-  EXPECT_EQ(mother->state, EnemyManager::STATE_CUTSCENE) << "no state saved: finish leaves it";
+  // No state saved: finish leaves it, and her pose, taken twice in the
+  // scene, gives back the state she had before the first.
+  EXPECT_EQ(mother->state, motherState);
   EXPECT_EQ(Day(), day + 1);
 }
 
