@@ -95,7 +95,7 @@ struct ShotRow {
 const ShotRow SHOTS[] = {
     {90, true, "Anim/cop01/shoot_up.anim"},
     {120, false, "Anim/cop01/shoot.anim"},
-    {1e9f, false, "Anim/cop01/shoot_down.anim"},
+    {180, true, "Anim/cop01/shoot_down.anim"},
 };
 
 // The sparks at the fan switch when the lights go out and at the fan when
@@ -435,10 +435,14 @@ void Police02::walkie() {
 // --- the confrontation -----------------------------------------------------------------------
 
 const char* Police02::ShotAnim(const Vec& from, const Vec& up, const Vec& at) {
-  const Flt deg = RadToDeg(AbsAngleBetween(at - (from + Vec(0, 1.6f, 0)), up));
-  for (const ShotRow& r : SHOTS)
-    if (deg < r.limit || (r.orAt && deg == r.limit)) return r.anim;
-  return SHOTS[2].anim; // not a number: no row compares
+  // Compared as cosines, so that a level shot (exactly 90 degrees) counts as
+  // "at most 90".
+  const Flt c = CosBetween(at - (from + Vec(0, 1.6f, 0)), up);
+  for (const ShotRow& r : SHOTS) {
+    const Flt limit = Cos(DegToRad(r.limit));
+    if (c > limit || (r.orAt && c >= limit)) return r.anim;
+  }
+  return SHOTS[2].anim;
 }
 
 void Police02::confront() {
@@ -484,7 +488,7 @@ void Police02::confrontUnarmed() {
   EnemyManager& e = *owner;
   SkillManager& sk = GetSkillManager();
   if (objectNoticed) {
-    const Bool right = AbsAngleBetween(noticedPos - e.pos(), e.matrix().x) <= PI_2;
+    const Bool right = Dot(noticedPos - e.pos(), e.matrix().x) >= 0; // within 90 degrees of his x axis
     if (!e.talking) e.say(CATEGORY, Random(4, 6), 3, 0);
     if (++scareCount > SCARES_TO_DRAW) {
       e.standingChoice = 1;
