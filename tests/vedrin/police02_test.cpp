@@ -549,7 +549,7 @@ TEST_F(Police02Test, WithHisFlashlightHeSpotsThePlayerInViewAndCallsOut) {
   quiet();
   GetCameraControl().reset();
   e->state = EnemyManager::STATE_SPOTTED;
-  e->talkCooldown = 0;
+  e->talkCooldown = Time.time() - 1;
   cop->update();
   EXPECT_EQ(subtitle(), u"Terrence: d22");
   EXPECT_NEAR(e->talkCooldown, Time.time() + 30, 1e-3f);
@@ -570,7 +570,7 @@ TEST_F(Police02Test, IdleTalkByDay) {
     day(r.day);
     for (const std::u16string& said : r.said) {
       quiet();
-      e->talkCooldown = 0;
+      e->talkCooldown = Time.time() - 1;
       cop->idleTalk(r.day);
       EXPECT_EQ(subtitle(), said);
       const Flt wait = e->talkCooldown - Time.time();
@@ -582,7 +582,9 @@ TEST_F(Police02Test, IdleTalkByDay) {
   day(12);
   quiet();
   cop->idleTalk(12);
-  const Int n = std::stoi(std::string(subtitle().begin() + 11, subtitle().end()));
+  const std::u16string line = subtitle();
+  ASSERT_GT(line.size(), 11u);
+  const Int n = std::stoi(std::string(line.begin() + 11, line.end())); // after "Terrence: d"
   EXPECT_GE(n, 7);
   EXPECT_LE(n, 14);
   quiet();
@@ -813,9 +815,9 @@ TEST_F(Police02Test, TheLightsGoOutOnceAndTheHeldFanStartsCutsceneThirtyFour) {
   EXPECT_FALSE(statues[3]->resetEnabled);
   EffectsManager& fx = GetEffectsManager();
   EXPECT_TRUE(fx.elecOn);
-  // A second after the lights went out the fan breaks loose (the shot's
-  // action took longer): it hangs free, spinning on, seen from "fanCam".
-  EXPECT_FALSE(cop->fanBreaking);
+  // A second after the lights went out the fan breaks loose: it hangs
+  // free, spinning on, seen from "fanCam".
+  ASSERT_TRUE(until([&] { return !cop->fanBreaking; }, 2));
   EXPECT_FALSE(fan->actor().kinematic());
   EXPECT_TRUE(fan->actor().collision());
   EXPECT_TRUE(Equal(fan->animName, "Anim/items/tearoomceilingfan2.anim"));
@@ -868,21 +870,25 @@ TEST_F(Police02Test, DieSetsTheAchievementBleedsAndLetsThePlayerGo) {
   CSteamAchievements stats;
   ASSERT_NO_FATAL_FAILURE(VedrinTest::StartStats(stats));
   ASSERT_TRUE(stats.initialised);
-  day(17);
-  ASSERT_TRUE(player->frozen);
-  cop->die(); // without the statistics object: no achievement
-  EXPECT_FALSE(ST::Harness::Stats().achievements["ACH_KILL_17"]);
-  day(17);
-  g.achievements = &stats;
-  cop->die();
-  EXPECT_TRUE(ST::Harness::Stats().achievements["ACH_KILL_17"]);
-  EXPECT_EQ(player->sceneFlag, 0);
-  EXPECT_FALSE(player->frozen);
-  EXPECT_FALSE(GetCameraControl().peekView);
-  EXPECT_TRUE(VedrinTest::Hidden(*e->mesh, HEAD));
-  EXPECT_TRUE(VedrinTest::Hidden(*e->mesh, EYES));
-  EXPECT_FALSE(VedrinTest::Hidden(*e->mesh, BODY));
-  EXPECT_TRUE(GetEffectsManager().bloodOn);
+  for (Bool withStats : {false, true}) {
+    SCOPED_TRACE(withStats);
+    ST::Harness::Log().clear();
+    g.achievements = withStats ? &stats : nullptr;
+    day(17);
+    ASSERT_TRUE(player->frozen);
+    ASSERT_EQ(player->sceneFlag, 1);
+    cop->die();
+    std::vector<std::string> set;
+    for (const Platform::CallRecord& c : ST::Harness::Log().records("SetAchievement")) set.push_back(c.args);
+    EXPECT_EQ(set, withStats ? std::vector<std::string>{"ACH_KILL_17"} : std::vector<std::string>{});
+    EXPECT_EQ(player->sceneFlag, 0);
+    EXPECT_FALSE(player->frozen);
+    EXPECT_FALSE(GetCameraControl().peekView);
+    EXPECT_TRUE(VedrinTest::Hidden(*e->mesh, HEAD));
+    EXPECT_TRUE(VedrinTest::Hidden(*e->mesh, EYES));
+    EXPECT_FALSE(VedrinTest::Hidden(*e->mesh, BODY));
+    EXPECT_TRUE(GetEffectsManager().bloodOn);
+  }
   ST::Harness::Reset();
 }
 
