@@ -38,14 +38,20 @@
 #include "objects/world_time.h"
 #include "part_meshes.h"
 #include "physics/destruct_mesh.h"
+#include "platform/dsound/dsound_harness.h"
 #include "platform/steam/steam_api.h"
+#include "platform/winmm/mixer.h"
 #include "player/effects_manager.h"
 #include "player/player.h"
 #include "player/skill_manager.h"
 #include "script_world.h"
+#include "sound/sound_files.h"
+#include "sound/sound_init.h"
+#include "testing/manual_clock.h"
 #include "ui/game_hud.h"
 #include "ui/journal.h"
 #include "vedrin_files.h"
+#include "window_keys.h"
 
 using namespace MV;
 
@@ -904,5 +910,85 @@ TEST_F(Police02Test, HisRoutineIsSavedAndAShortBlockLeavesItAsItWas) {
   again->owner->state = 4;
   step(*again->owner);
   EXPECT_EQ(again->routine, Police02::PATROL);
+}
+
+// --- whistling and the fan's sounds, with the sound layer on the stand-ins ---
+
+class Police02Sounds : public Police02Test {
+ protected:
+  void SetUp() override {
+    Police02Test::SetUp();
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"Police02Sounds"));
+    Platform::DSound::Reset();
+    Platform::WinMM::Reset();
+    std::filesystem::create_directories(files.path("data/Sound/VoiceOvers_en"));
+    std::filesystem::create_directories(files.path("data/sound/sfx"));
+    for (const char* n : {"Sound/VoiceOvers_en/vo_male_whistle.wav", "Sound/VoiceOvers_en/vo_male_whistle2.wav",
+                          "Sound/VoiceOvers_en/vo_male_whistle3.wav", "sound/sfx/object_ceiling_fan_destroy.wav",
+                          "sound/sfx/object_ceiling_fan_fast.wav"})
+      ASSERT_TRUE(SndTest::WriteSoundFile(files.path(std::string("data/") + n),
+                                          SndTest::WaveFile(1, 22050, 16, SndTest::Pcm16Constant(88200, 4000))));
+    ASSERT_TRUE(InitSound());
+    ASSERT_TRUE(MVTest::WaitForSleepers(1));
+  }
+  void TearDown() override {
+    e->voice.del();
+    if (fan && fan->itemSound) fan->itemSound->del();
+    {
+      MVTest::ClockPump pump;
+      ShutSound();
+    }
+    VedrinTest::CloseInputWindow();
+    Police02Test::TearDown();
+  }
+};
+
+TEST_F(Police02Sounds, HeWhistlesNearThePlayerOnHisFloorOnlyAtRest) {
+  const struct {
+    const char* what;
+    Int         state, routine;
+    Vec         player; // from him
+    Flt         distance;
+    Bool        cinematic, whistles;
+  } rows[] = {
+      {"at rest, near", 0, Police02::PATROL, Vec(2, 0.9f, 0), 2, false, true},
+      {"waiting", 14, Police02::PATROL, Vec(2, 0.9f, 0), 2, false, false},
+      {"acting", 9, Police02::PATROL, Vec(2, 0.9f, 0), 2, false, false},
+      {"too far", 0, Police02::PATROL, Vec(6, 0.9f, 0), 6, false, false},
+      {"upstairs", 0, Police02::PATROL, Vec(2, 4.9f, 0), 2, false, false},
+      {"the day-17 speech", 0, Police02::SPEECH, Vec(2, 0.9f, 0), 2, false, false},
+      {"a scene's camera", 0, Police02::PATROL, Vec(2, 0.9f, 0), 2, true, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    e->voice.del();
+    day(12);
+    cop->routine = r.routine;
+    e->state = r.state;
+    player->pos(e->pos() + r.player);
+    e->distToPlayer = r.distance;
+    GetCameraControl().cinematic = r.cinematic;
+    cop->update();
+    EXPECT_EQ(e->voice.playing(), r.whistles);
+    if (r.whistles) {
+      EXPECT_NE(std::u16string(e->voice.name()()).find(u"Sound/VoiceOvers_en/vo_male_whistle"), std::u16string::npos);
+    }
+  }
+}
+
+TEST_F(Police02Sounds, TheLooseFanSpinsOnOnceItsBreakingSoundHasRunOut) {
+  confrontation();
+  cop->fanLoose = true;
+  // The breaking sound still far from its end: it plays on.
+  fan->itemSound.reset(new Sound);
+  ASSERT_TRUE(fan->itemSound->play("sound/sfx/object_ceiling_fan_destroy.wav", fan->pos(), 1, false, 1));
+  cop->think();
+  EXPECT_FALSE(fan->itemSound->loop());
+  // Run out (as when it ended between two frames): the fast loop.
+  fan->itemSound->stop();
+  cop->think();
+  EXPECT_TRUE(fan->itemSound->loop());
+  EXPECT_TRUE(fan->itemSound->playing());
+  EXPECT_NE(std::u16string(fan->itemSound->name()()).find(u"object_ceiling_fan_fast"), std::u16string::npos);
 }
 } // namespace police02_test
