@@ -8,6 +8,8 @@
 // frame · the confrontation · talk · events · death · save
 #include "characters/police02.h"
 
+#include <climits>
+#include <iterator>
 #include <span>
 
 #include "base/text_compare.h"
@@ -81,6 +83,37 @@ const ConversationStep CONVERSATIONS[] = {
     {Police02::SUSAN, 2, true, 0, 0, 0, 0},
 };
 
+// The day set-ups (day 17 is the tearoom's own): the days, what the
+// character's flags become (KEEP leaves one as it is), his body, the
+// waypoint with the point he is placed at (and faces the next one from, or
+// walks on from), his routine and AI state, and the day-10 flashlight (made,
+// or used up after day 10).
+enum Flag : Int { KEEP, OFF, ON };
+enum Flashlight : Int { NONE, MAKE, USE_UP_AFTER_10 };
+// The body: KEEP as it is; FROZEN out of the physics (no collisions or rays,
+// kinematic, asleep); STILL the same and at rest; ACTIVE taking part.
+enum class Body : Int { KEEP, FROZEN, STILL, ACTIVE };
+struct DaySetUp {
+  Int        from, to;
+  Flag       cutsceneActor, noNightRest;
+  Bool       away, canSpotOff;
+  Body       body;
+  CChar8*    waypoint;
+  Int        point;
+  Bool       walkOn;   // the waypoint's current point set there, no facing
+  Bool       standing; // standing choice 0
+  Int        routine, state;
+  Flashlight flashlight;
+};
+const DaySetUp DAY_SET_UPS[] = {
+    {0, 4, KEEP, ON, true, false, Body::FROZEN, "sheriff", 0, false, true, Police02::AWAY, 2, NONE},
+    {10, 10, ON, ON, false, false, Body::STILL, "sheriff", 14, true, true, Police02::NIGHT10, 0, MAKE},
+    {16, 16, KEEP, OFF, false, true, Body::KEEP, "cops16dep", 0, false, false, Police02::AWAY, 2, NONE},
+    // Any other day (the last row).
+    {INT_MIN, INT_MAX, OFF, KEEP, false, false, Body::ACTIVE, "sheriff", 0, false, true, Police02::PATROL, 0,
+     USE_UP_AFTER_10},
+};
+
 // The day-17 speech (`talkStep` 0 to 2); step 3 starts the confrontation.
 const Line SPEECH_LINES[] = {{1, 13}, {2, 10}, {3, 8}};
 
@@ -121,7 +154,6 @@ constexpr CChar8* ACTION_ANIMS[] = {"Anim/sheriff/cutscene21.anim", "Anim/cop01/
                                     "Anim/cop01/shoot.anim"}; // actions 2 to 6
 constexpr CChar*  FLASHLIGHT = u"obj/wayne_flashlight.obj";
 constexpr CChar8* CARRY_FLASHLIGHT = "Anim/Vedrin/carryflashlight.anim";
-constexpr CChar8* SHERIFF = "sheriff";
 constexpr Flt     FLASHLIGHT_RANGE = 5, SPOT_RANGE = 10, WHISTLE_RANGE = 5, DOOR_RANGE = 5;
 constexpr Flt     NOTICE_HOLD = 0.5f, AIM_TIME = 0.5f, FAN_BREAK_DELAY = 1, FAN_HOLD = 3;
 constexpr Flt     SHOT_REACH = 30, SHOT_FORCE = 10;
@@ -146,14 +178,6 @@ void Sparks(const Vec& at) {
   for (const Spark& s : SPARKS) fx.particlesAt(s.slot, at + s.offset, s.file, s.flag, Vec(0, 0, 0), s.size);
 }
 
-// His waypoint `name`: placed at point `at`, facing point `face` (-1 none).
-void PlaceOnWaypoint(EnemyManager& e, CChar8* name, Int at, Int face) {
-  Game::Waypoint* w = Game::World.findWaypoint(name);
-  if (!w) return;
-  e.setWaypoint(name);
-  if (const Vec* p = Script::WaypointPoint(w, at)) e.teleport(*p);
-  if (const Vec* f = Script::WaypointPoint(w, face)) e.faceTowards(*f);
-}
 } // namespace
 
 // --- set-up ----------------------------------------------------------------------------------
@@ -206,54 +230,40 @@ void Police02::act(Int n, Bool kinematic) { owner->playAction(n, 0, false, 5, ki
 void Police02::setDay(Int day) {
   EnemyManager& e = *owner;
   lineStep = 0;
-  if (day < 5) {
-    e.noNightRest = true;
-    e.setInactive(true);
-    Script::FreezeBody(e.ctrl.actor);
-    PlaceOnWaypoint(e, SHERIFF, 0, 1);
-    e.standingChoice = 0;
-    e.actionBreak();
-    routine = AWAY;
-    e.state = 2;
-  } else if (day == 10) {
-    e.cutsceneActor = true;
-    e.setInactive(false);
-    e.noNightRest = true;
-    StillBody(e.ctrl.actor);
-    if (Game::Waypoint* w = Game::World.findWaypoint(SHERIFF)) {
-      e.setWaypoint(SHERIFF);
-      if (const Vec* p = Script::WaypointPoint(w, 14)) e.teleport(*p);
-      e.setWaypointIndex(14);
+  if (day == 17) return setDayTearoom();
+  const DaySetUp* r = &DAY_SET_UPS[std::size(DAY_SET_UPS) - 1];
+  for (const DaySetUp& row : DAY_SET_UPS)
+    if (day >= row.from && day <= row.to) {
+      r = &row;
+      break;
     }
-    e.standingChoice = 0;
-    e.actionBreak();
-    e.state = 0;
-    routine = NIGHT10;
-    if (!flashlight.valid())
-      if (Game::ObjParams* tpl = Game::ObjParams::_Objs.get(FLASHLIGHT))
-        if (auto* it = dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0)))))
-          flashlight.set(it);
-  } else if (day == 16) {
-    routine = AWAY;
-    e.setInactive(false);
-    e.canSpot = false;
-    e.noNightRest = false;
-    PlaceOnWaypoint(e, "cops16dep", 0, 1);
-    e.state = 2;
-    e.actionBreak();
-  } else if (day == 17) {
-    setDayTearoom();
-  } else {
-    if (ItemObject* f = flashlight.get(); f && day > 10) f->markUsed();
-    e.cutsceneActor = false;
-    e.setInactive(false);
-    if (e.ctrl.actor.is()) e.ctrl.actor.active(true);
-    PlaceOnWaypoint(e, SHERIFF, 0, 1);
-    e.standingChoice = 0;
-    e.actionBreak();
-    routine = PATROL;
-    e.state = 0;
+  if (r->cutsceneActor != KEEP) e.cutsceneActor = r->cutsceneActor == ON;
+  if (r->noNightRest != KEEP) e.noNightRest = r->noNightRest == ON;
+  if (r->canSpotOff) e.canSpot = false;
+  e.setInactive(r->away);
+  switch (r->body) {
+    case Body::FROZEN: Script::FreezeBody(e.ctrl.actor); break;
+    case Body::STILL: StillBody(e.ctrl.actor); break;
+    case Body::ACTIVE:
+      if (e.ctrl.actor.is()) e.ctrl.actor.active(true);
+      break;
+    case Body::KEEP: break;
   }
+  if (Game::Waypoint* w = Game::World.findWaypoint(r->waypoint)) {
+    e.setWaypoint(r->waypoint);
+    if (const Vec* p = Script::WaypointPoint(w, r->point)) e.teleport(*p);
+    if (r->walkOn) e.setWaypointIndex(r->point);
+    else if (const Vec* f = Script::WaypointPoint(w, r->point + 1)) e.faceTowards(*f);
+  }
+  if (r->standing) e.standingChoice = 0;
+  e.actionBreak();
+  routine = r->routine;
+  e.state = r->state;
+  if (r->flashlight == MAKE && !flashlight.valid())
+    if (Game::ObjParams* tpl = Game::ObjParams::_Objs.get(FLASHLIGHT))
+      if (auto* it = dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0)))))
+        flashlight.set(it);
+  if (ItemObject* f = flashlight.get(); f && r->flashlight == USE_UP_AFTER_10 && day > 10) f->markUsed();
 }
 
 void Police02::setDayTearoom() {
