@@ -561,6 +561,41 @@ TEST_F(Police02Test, WithHisFlashlightHeSpotsThePlayerInViewAndCallsOut) {
   EXPECT_NEAR(e->talkCooldown, Time.time() + 30, 1e-3f);
 }
 
+TEST_F(Police02Test, AtNightADoorOpenedNearMakesHimWaitAndTurnToIt) {
+  const struct {
+    const char* what;
+    Bool        night;
+    Flt         doorDist;
+    Int         stateBefore, stateAfter;
+  } rows[] = {
+      {"near at night", true, 3, 0, 14}, {"far at night", true, 6, 0, 0}, {"near by day", false, 3, 0, 0},
+      {"acting, near at night", true, 3, 9, 14},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    GetWorldTime().dayNight = r.night ? WorldTime::NIGHT : WorldTime::DAY;
+    e->state = r.stateBefore;
+    e->nextState = 99;
+    player->doorUsed = true;
+    player->lastDoorPos = e->pos() + Vec(r.doorDist, 0, 0);
+    cop->think();
+    EXPECT_EQ(e->state, r.stateAfter);
+    if (r.stateAfter == 14) {
+      EXPECT_FLOAT_EQ(e->waitLength, 3);
+      EXPECT_EQ(e->nextState, r.stateBefore) << "back to what he was doing";
+    }
+  }
+  // Waiting at night he turns toward the door: a step of the turn input.
+  GetWorldTime().dayNight = WorldTime::NIGHT;
+  e->state = 14;
+  e->input.turn.x = 0;
+  player->lastDoorPos = e->pos() + !e->matrix().x * 3; // to his side
+  cop->think();
+  EXPECT_NE(e->input.turn.x, 0);
+  EXPECT_EQ(e->state, 14) << "still waiting";
+  player->doorUsed = false;
+}
+
 // --- talk and events ---
 
 TEST_F(Police02Test, IdleTalkByDay) {
@@ -808,6 +843,16 @@ TEST_F(Police02Test, CrossesBreakStrictlyInOrderEachForItsStatue) {
   EXPECT_FALSE(cop->cross3.valid());
   EXPECT_FLOAT_EQ(GetProfileProgress(Police02::PROFILE), 0.75f);
   EXPECT_FALSE(cop->fanLoose);
+}
+
+TEST_F(Police02Test, AShotThatHitsNothingStillBreaksTheCrossOfItsStatue) {
+  confrontation();
+  e->nearby = true;
+  cop->armed = true;
+  cop->gun.clear(); // no gun: no ray, nothing hit
+  ASSERT_NO_FATAL_FAILURE(shotAt(*statues[0]));
+  EXPECT_TRUE(crosses[0]->broken);
+  EXPECT_TRUE(e->ctrl.actor.ray()) << "his body answers rays again";
 }
 
 TEST_F(Police02Test, TheLightsGoOutOnceAndTheHeldFanStartsCutsceneThirtyFour) {
