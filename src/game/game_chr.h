@@ -105,6 +105,10 @@ struct Chr : Obj, ItemGrabber {
   AnimState     anim;
   SkelAnimCache skelAnimCache;
   Grab          grab;
+  // A flag the game raises on the player's character while a scene holds
+  // him (and clears after); not saved, and nothing in the controller acts
+  // on it yet.
+  Byte          sceneFlag = 0;
 
   // The animation time runs at speed / 6; idle animations start at a
   // random offset so that several characters are not in step.

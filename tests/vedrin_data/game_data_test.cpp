@@ -422,7 +422,10 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"C04_father", {Game::WAYPOINT_SINGLE, 1}},     {"C06_cop", {Game::WAYPOINT_SINGLE, 1}},
           {"cutscene06c", {Game::WAYPOINT_SINGLE, 1}},
           // The talks after Tom's death, by day and by night.
-          {"Cutscene08b", {Game::WAYPOINT_SINGLE, 1}}, {"C08_5_cop", {Game::WAYPOINT_SINGLE, 1}}};
+          {"Cutscene08b", {Game::WAYPOINT_SINGLE, 1}}, {"C08_5_cop", {Game::WAYPOINT_SINGLE, 1}},
+          // Terrence's patrol and the tearoom's places.
+          {"sheriff", {Game::WAYPOINT_SINGLE, 16}}, {"tearoomPos", {Game::WAYPOINT_SINGLE, 1}},
+          {"copTearoomPos", {Game::WAYPOINT_SINGLE, 1}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -1451,6 +1454,84 @@ TEST_F(GameData, FabiussRoomAndCellarHaveWhatHisRitualUses) {
   Game::Waypoint way;
   ASSERT_TRUE(way.load(P(path("World/world.world/Game/Waypoint/grandfather_final"))));
   EXPECT_GT(way.points.elms(), 3);
+}
+
+// The tearoom: Terrence on his own body with the points and parts his
+// script reads, the crosses he breaks, the statues that go back to their
+// places, the props he holds, the fan on its skeleton with its two spins,
+// the markers, his actions with the events he waits for, and his patrol
+// with the point 14 the night of day 10 walks on from.
+TEST_F(GameData, TheTearoomHasWhatTheDeputysConfrontationUses) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/1, 1")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  const struct {
+    const char* name;
+    const char* type;
+  } objs[] = {{"Police02", "OBJ_CHR"},         {"tea_cross1", "OBJ_DESTRUCTIBLE"}, {"tea_cross2", "OBJ_DESTRUCTIBLE"},
+              {"tea_cross3", "OBJ_DESTRUCTIBLE"}, {"stat1", "OBJ_ITEM"},          {"stat4", "OBJ_ITEM"},
+              {"copsGun", "OBJ_ITEM"},          {"walkietalkie", "OBJ_ITEM"},      {"fan_switch", "OBJ_ITEM"},
+              {"tearoom_fan", "OBJ_ITEM"},      {"tearoomCam", "OBJ_CAMERA"},      {"fanCam", "OBJ_CAMERA"}};
+  for (const auto& o : objs) {
+    ASSERT_TRUE(named.count(o.name)) << o.name;
+    EXPECT_EQ(std::string(Str8(named[o.name]->type())()), o.type) << o.name;
+  }
+  for (const char* c : {"tea_cross1", "tea_cross2", "tea_cross3"}) {
+    EXPECT_TRUE(named[c]->findParam(u"cross")->asBool()) << c;
+    EXPECT_TRUE(std::filesystem::exists(path(std::string(Str8(named[c]->findParam(u"destruct")->asText())())))) << c;
+  }
+  for (const char* st : {"stat1", "stat2", "stat3", "stat4"}) {
+    ASSERT_TRUE(named.count(st)) << st;
+    EXPECT_NE(named[st]->findParam(u"resetPos"), nullptr) << st;
+  }
+  // The fan spins on its skeleton; the loose spin is there to switch to.
+  const Param* spin = named["tearoom_fan"]->findParam(u"anim");
+  ASSERT_NE(spin, nullptr);
+  Mesh fan;
+  ASSERT_TRUE(fan.load(P(path("Obj/House/tearoomfan.mesh"))));
+  EXPECT_NE(fan.skeleton(), nullptr);
+  for (const std::string& a : {std::string(Str8(spin->asText())()), std::string("Anim/items/tearoomceilingfan2.anim")}) {
+    Animation anim;
+    EXPECT_TRUE(anim.load(P(path(a)))) << a;
+  }
+  // His body: the points and the parts his set-up and death find.
+  Mesh body;
+  ASSERT_TRUE(body.load(P(path("Obj/Characters/sheriff.mesh"))));
+  std::set<std::string> parts;
+  for (Int i = 0; i < body.parts.elms(); i++) parts.insert(body.parts[i].name);
+  EXPECT_EQ(parts, (std::set<std::string>{"body", "head", "eyes", "deadhead"}));
+  ASSERT_NE(body.skeleton(), nullptr);
+  for (const char* pt : {"HandPoint", "headPoint", "NeckPoint"}) EXPECT_NE(body.skeleton()->findPoint(pt), nullptr) << pt;
+  // His actions with the events his script waits for.
+  const struct {
+    const char*              file;
+    std::vector<std::string> events;
+  } actions[] = {{"Anim/sheriff/cutscene21.anim", {"AttachWalkie", "DetachWalkie"}},
+                 {"Anim/cop01/scare_left.anim", {}},
+                 {"Anim/cop01/scare_right.anim", {}},
+                 {"Anim/cop01/draw_weapon.anim", {}},
+                 {"Anim/cop01/shoot.anim", {"shoot"}},
+                 {"Anim/cop01/shoot_up.anim", {"shoot"}},
+                 {"Anim/cop01/shoot_down.anim", {"shoot"}}};
+  for (const auto& a : actions) {
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
+    std::vector<std::string> events;
+    for (Int i = 0; i < anim.events.elms(); i++) events.push_back(anim.events[i].name);
+    EXPECT_EQ(events, a.events) << a.file;
+  }
+  for (const char* p : {"particle/bloodburst2.particle", "particle/bloodburst9.particle",
+                        "particle/bloodSpray5.particle", "particle/exhaustgas.particle"}) {
+    Particles particles;
+    EXPECT_TRUE(particles.load(P(path(p)))) << p;
+  }
+  for (const char* w : {"sheriff", "cops16dep", "tearoomPos", "copTearoomPos"}) {
+    Game::Waypoint way;
+    ASSERT_TRUE(way.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    if (std::string(w) == "sheriff") {
+      EXPECT_GT(way.points.elms(), 14);
+    }
+  }
 }
 
 // The decoration: the clocks on the rig of their hand with the

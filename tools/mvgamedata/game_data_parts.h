@@ -341,5 +341,15 @@ bool WriteScenes14_18(Out& out);
 // objects (ids from n + 1).
 bool WriteScenes19To21(Out& out);
 void HouseScenes19To21(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Terrence, the deputy, and the tearoom (police02_data.cpp): his body, his
+// actions with their events, the tearoom's props' models, the fan's
+// skeleton and spin, the blood's and the exhaust's particles, the whistles
+// and the fan's sounds, and his waypoints in `world` (after the characters'
+// and the world's models, the chores' cross and the HUD's particle images);
+// and he with the tearoom, its crosses, statues, gun, walkie-talkie, fan,
+// switch and markers placed in the world's far area, appended to the
+// house's objects (ids from n + 1).
+bool WritePolice02Models(Out& out, const std::string& world);
+void HousePolice02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

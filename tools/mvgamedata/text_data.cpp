@@ -160,6 +160,30 @@ const OwnLine OWN_LINES[] = {
     {14, 3, u"Eh? My mower... it is moving by itself?"},
     {14, 4, u"The mower is thirsty. Bring me the jerry can from the shed, per favore."},
     {14, 5, u"Grazie! Now she will run all day."},
+    // Terrence, the deputy (category 27): the tearoom speech (1-3), his
+    // startles (4-6; 6 also when hurt), his idle remarks (7-14) with the
+    // day-9 talk (15, 16), the night of day 10 with the Mother and Susan
+    // (17, 18) and the Father (19), and the player caught at night (22).
+    {27, 1, u"Sit down. We need to talk about what has been happening in this house."},
+    {27, 2, u"People keep dying, and every time you are somewhere close by."},
+    {27, 3, u"Dispatch, this is Terrence. I have the boy in the tearoom."},
+    {27, 4, u"What was that?"},
+    {27, 5, u"Who's there?"},
+    {27, 6, u"Hey! Stop right there!"},
+    {27, 7, u"Nice weather for a walk."},
+    {27, 8, u"Keep out of trouble, kid."},
+    {27, 9, u"Move along."},
+    {27, 10, u"Everything is under control."},
+    {27, 11, u"The sheriff wants a word with everyone."},
+    {27, 12, u"Just doing my rounds."},
+    {27, 13, u"I have my eye on you."},
+    {27, 14, u"Stay where I can see you."},
+    {27, 15, u"We found something odd in the cellar. Don't go down there."},
+    {27, 16, u"That's all for now."},
+    {27, 17, u"Evening, ma'am. Anything unusual tonight?"},
+    {27, 18, u"Lock your doors. I'll be around till morning."},
+    {27, 19, u"Good evening, sir. Quiet night so far."},
+    {27, 22, u"What are you doing up at this hour? Back to bed!"},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what

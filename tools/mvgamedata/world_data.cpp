@@ -180,6 +180,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseGardener(v, n);
   HouseScenes0813(v, n);
   HouseScenes19To21(v, n);
+  HousePolice02(v, n);
   return v;
 }
 
@@ -388,6 +389,7 @@ bool WriteWorld(Out& out) {
   if (!WriteScenes0813(out)) return false;
   if (!WriteScenes14_18(out)) return false;
   if (!WriteScenes19To21(out)) return false;
+  if (!WritePolice02Models(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
