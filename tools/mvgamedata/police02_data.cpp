@@ -123,8 +123,8 @@ bool WriteFanAnim(Out& out, const char* file, Flt wobble) {
   return out.done(file, a.save(out.path(file)));
 }
 
-// The death's blood and the fan's exhaust: file, image, colour, count,
-// radius, life, velocity and acceleration.
+// The death's blood and the fan's exhaust (the face spray comes with Tom's scene):
+// file, image, colour, count, radius, life, velocity and acceleration.
 struct ParticleRow {
   const char* file;
   const char* image;
@@ -138,8 +138,6 @@ const ParticleRow PARTICLES[] = {
      Vec(0, -3, 0)},
     {"particle/bloodburst9.particle", "particle/blood.gfx", Color(120, 5, 5, 255), 40, 0.06f, 1.0f, Vec(0, 1, 0),
      Vec(0, -3, 0)},
-    {"particle/bloodSpray5.particle", "particle/blood.gfx", Color(140, 10, 10, 230), 20, 0.03f, 0.6f, Vec(0, 0.5f, 0.3f),
-     Vec(0, -2, 0)},
     {"particle/exhaustgas.particle", "particle/smoke.gfx", Color(70, 70, 70, 160), 16, 0.2f, 1.5f, Vec(0, 0.4f, 0),
      Vec(0, 0.1f, 0)},
 };
