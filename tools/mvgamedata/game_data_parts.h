@@ -316,5 +316,13 @@ void HouseDriver(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // placed in the world's far area, appended to its objects (ids from n + 1).
 bool WriteGrandfatherModels(Out& out, const std::string& world);
 void HouseGrandfather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Nancy (mother_data.cpp): her body and actions, her waypoints, her chores'
+// items and triggers, the television with its antenna, the bench with the
+// compressor, plug, nail gun and wire, her death's nail and blood and her
+// sounds in `world` (after the characters' model, the item icons, the HUD's
+// particle images and the shack's wire model); and she with those objects
+// placed in the world's south area, appended to its objects (ids from n + 1).
+bool WriteMotherModels(Out& out, const std::string& world);
+void HouseMother(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData
