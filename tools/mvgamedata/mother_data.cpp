@@ -82,7 +82,7 @@ struct ItemRow {
   Box         box;
 };
 const Box SMALL(Vec(-0.05f, 0, -0.05f), Vec(0.05f, 0.1f, 0.05f));
-const ItemRow ITEMS[] = {
+const ItemRow NANCY_ITEMS[] = {
     {"toy", "Items/toy", 2, nullptr, nullptr, false, Color(0, 0, 0, 0), SMALL},
     {"trash", "Items/trashbag", 2, nullptr, nullptr, false, Color(0, 0, 0, 0), Box(Vec(-0.15f, 0, -0.15f), Vec(0.15f, 0.35f, 0.15f))},
     {"whiteclothes", "Items/whiteclothes", 2, nullptr, nullptr, false, Color(0, 0, 0, 0), Box(Vec(-0.15f, 0, -0.1f), Vec(0.15f, 0.05f, 0.1f))},
@@ -174,7 +174,7 @@ bool WriteNail(Out& out) {
 }
 
 bool WriteItems(Out& out) {
-  for (const ItemRow& r : ITEMS) {
+  for (const ItemRow& r : NANCY_ITEMS) {
     const std::string base = std::string("Obj/") + r.model;
     if (!WriteBoxModel(out, r.model, r.weight == 3 ? WOOD : CLOTH, r.box)) return false;
     if (r.icon.a && !WriteItemIcon(out, base + ".ico.gfx", r.icon)) return false;
