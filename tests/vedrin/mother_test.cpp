@@ -635,6 +635,37 @@ TEST_F(Nancy, AMissingAntennaIsNoticedOnEveryUpdate) {
   EXPECT_FALSE(mom->blackoutDone);
 }
 
+TEST_F(Nancy, AtNightADoorOpenedNearHerMakesHerWaitAndTurn) {
+  const struct {
+    const char* what;
+    Bool        night;
+    Vec         door; // from her
+    Bool        waits;
+  } rows[] = {{"a door 4 away at night", true, Vec(4, 0, 0), true},
+              {"a door 6 away at night", true, Vec(0, 0, 6), false},
+              {"a door 4 away by day", false, Vec(4, 0, 0), false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    GetWorldTime().dayNight = r.night ? WorldTime::NIGHT : WorldTime::DAY;
+    e->state = 0;
+    player->doorUsed = true;
+    player->lastDoorPos = e->pos() + r.door;
+    mom->think();
+    EXPECT_EQ(e->state, r.waits ? 14 : 0);
+    if (r.waits) {
+      EXPECT_EQ(e->nextState, 0) << "back to what she was doing";
+      EXPECT_FLOAT_EQ(e->waitLength, 3);
+    }
+  }
+  // Waiting, she turns toward the door step by step.
+  GetWorldTime().dayNight = WorldTime::NIGHT;
+  e->state = 14;
+  e->input.turn.x = 0;
+  player->lastDoorPos = e->pos() + Vec(-3, 0, 0.5f);
+  mom->think();
+  EXPECT_NE(e->input.turn.x, 0) << "a turning step";
+}
+
 // --- the janitor ---
 
 TEST_F(Nancy, HearingOfTheJanitorSheWalksToHimAndThenActs) {
