@@ -72,14 +72,15 @@ Bool LoadMesh(Mesh& m, const Str& name) {
 const VedrinTest::EventAnim ANIMS[] = {
     {u"anim/n1.anim", 1, {}}, {u"anim/n2.anim", 1, {}}, {u"anim/n3.anim", 1, {}}, {u"anim/n4.anim", 1, {}}};
 Bool LoadAnimation(Animation& a, const Str& name) { return VedrinTest::LoadEventAnimation(ANIMS, a, name); }
-// Her day-10 flashlight (an item) and the nail of her death (a debris piece).
+// Her day-10 flashlight (an item), the nail of her death (a debris piece)
+// and a toy (an item the world's areas hold, so that a trigger finds it).
 Bool LoadTemplate(Game::ObjParams& t, const Str& name) {
-  const Bool light = Equal(name(), u"obj/wayne_flashlight.obj");
-  if (!light && !Equal(name(), u"obj/special/nail.obj")) return false;
-  t.type(true, light ? "OBJ_ITEM" : "OBJ_DEBRIS");
+  const Bool light = Equal(name(), u"obj/wayne_flashlight.obj"), toy = Equal(name(), u"obj/items/toy.obj");
+  if (!light && !toy && !Equal(name(), u"obj/special/nail.obj")) return false;
+  t.type(true, light || toy ? "OBJ_ITEM" : "OBJ_DEBRIS");
   t.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
   t.phys(true, PhysBodyPtr().require(u"item.phys"));
-  MVTest::TextParam(t, u"name", light ? u"flashlight" : u"nail");
+  MVTest::TextParam(t, u"name", light ? u"flashlight" : toy ? u"toy" : u"nail");
   return true;
 }
 
@@ -412,6 +413,31 @@ TEST_F(Nancy, TheToysCountPastFiveAndOnlyTheFifthCompletesTheBox) {
   mom->update();
   EXPECT_FALSE(mom->toybox.valid());
   EXPECT_EQ(mom->choreStep, Mother::TOOTHBRUSH);
+}
+
+TEST_F(Nancy, TheToyBoxsOwnTriggerCountsTheToysPutIntoIt) {
+  std::vector<ItemObject*> toys;
+  Game::ObjParams*         tpl = Game::ObjParams::_Objs.get(u"obj/items/toy.obj");
+  ASSERT_NE(tpl, nullptr);
+  for (Int i = 0; i < 6; i++) {
+    toys.push_back(dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(10 + Flt(i), 0.3f, 20)))));
+    ASSERT_NE(toys.back(), nullptr);
+  }
+  ASSERT_TRUE(toybox->update()); // its first update: the toys are wanted
+  const auto putIn = [&](Int from, Int to) {
+    for (Int i = from; i < to; i++) toys[i]->pos(toybox->pos() + Vec(0.1f * Flt(i - from), 0.25f, 0));
+    Tick(1100); // the trigger looks once a second
+    ASSERT_TRUE(toybox->update());
+    mom->update();
+  };
+  putIn(0, 3);
+  EXPECT_EQ(mom->toysCount, 3);
+  EXPECT_NEAR(choresDone(), 0.3f, 1e-4f);
+  EXPECT_FALSE(toybox->removeRequest);
+  putIn(3, 6);
+  EXPECT_EQ(mom->toysCount, 6) << "the sixth counts too";
+  EXPECT_NEAR(choresDone(), 0.6f, 1e-4f);
+  EXPECT_TRUE(toybox->removeRequest);
 }
 
 TEST_F(Nancy, EachChoreObjectDoneOpensTheNext) {
