@@ -114,6 +114,7 @@
 #include "characters/tutor.h"
 #include "characters/maid03.h"
 #include "characters/police02.h"
+#include "characters/mother.h"
 #include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
@@ -2405,7 +2406,8 @@ void VedrinObjRecordSeeds() {
                    {u"Tom", "character-tom"}, {u"Maid02", "character-maid02"},
                    {u"Guest01", "character-guest01"}, {u"Tutor", "character-tutor"},
                    {u"Maid03", "character-maid03"}, {u"Driver", "character-driver"},
-                   {u"Police02", "character-police02"}};
+                   {u"Police02", "character-police02"},
+                   {u"Mother", "character-mother"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);
@@ -2425,6 +2427,9 @@ void VedrinObjRecordSeeds() {
       if (Driver* d = dynamic_cast<Driver*>(c.script)) d->routine = Driver::AT_CAR;
       // Terrence's with his (the tearoom's confrontation, 3).
       if (Police02* d = dynamic_cast<Police02*>(c.script)) d->routine = Police02::CONFRONT;
+      // Nancy's with her 13 bytes (the trash can open, three toys, seven clothes).
+      if (Mother* m = dynamic_cast<Mother*>(c.script))
+        m->choreStep = Mother::TRASH, m->toysCount = 3, m->clothesCount = 7, m->toothbrushOpen = true;
       Seed(row.seed, record(0, c));
     }
   }

@@ -17,6 +17,7 @@
 #include "characters/maid03.h"
 #include "characters/maid03naked.h"
 #include "characters/police02.h"
+#include "characters/mother.h"
 #include "characters/tom.h"
 #include "characters/tutor.h"
 #include "characters/tutorial_agent.h"
@@ -63,7 +64,7 @@ const ScriptRow ScriptRows[] = {
     {"Father", MakeScript<EnemyScript>, "Charles", 36, 20, 20},
     {"Butler", MakeScript<Butler>, "Alastair", 16, 6, 6},
     {"Tutor", MakeScript<Tutor>, "James", 29, 12, 12},
-    {"Mother", MakeScript<EnemyScript>, "Nancy", 33, 20, 16},
+    {"Mother", MakeScript<Mother>, "Nancy", 33, 20, 16},
     {"sguest", MakeScript<EnemyScript>, "Wayne Preston", 27, 11, 11},
     {"TutorialAgent", MakeScript<TutorialAgent>, "Lucifer", -1, -1, 0},
     {"Devil", MakeScript<Devil>, "Lucifer", -1, -1, 0},

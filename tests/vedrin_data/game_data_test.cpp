@@ -400,8 +400,9 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"guest01", {Game::WAYPOINT_PING_PONG, 2}},
           // Susan's double out of play.
           {"nakedmaid", {Game::WAYPOINT_SINGLE, 1}},
-          // James's lesson place, and his walk to his place and what he faces there.
-          {"teacherDeath", {Game::WAYPOINT_SINGLE, 1}}, {"tutor", {Game::WAYPOINT_SINGLE, 3}},
+          // James's lesson place (point 1 Nancy's on day 7), and his walk to his
+          // place and what he faces there.
+          {"teacherDeath", {Game::WAYPOINT_SINGLE, 2}}, {"tutor", {Game::WAYPOINT_SINGLE, 3}},
           // Susan's round, clothes walk, day-6 and day-8 places and night walk.
           {"maid03c", {Game::WAYPOINT_SINGLE, 34}}, {"maid03_clothes", {Game::WAYPOINT_LOOP, 4}},
           {"Helper3", {Game::WAYPOINT_SINGLE, 14}}, {"vedrin_grandfather3", {Game::WAYPOINT_SINGLE, 1}},
@@ -425,7 +426,11 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"Cutscene08b", {Game::WAYPOINT_SINGLE, 1}}, {"C08_5_cop", {Game::WAYPOINT_SINGLE, 1}},
           // Terrence's patrol and the tearoom's places.
           {"sheriff", {Game::WAYPOINT_SINGLE, 16}}, {"tearoomPos", {Game::WAYPOINT_SINGLE, 1}},
-          {"copTearoomPos", {Game::WAYPOINT_SINGLE, 1}}};
+          {"copTearoomPos", {Game::WAYPOINT_SINGLE, 1}},
+          // Nancy's walk, night patrol (point 9 the door, 16 her stop), day-10
+          // way (point 5 the Driver's) and bench.
+          {"mother_start", {Game::WAYPOINT_LOOP, 6}},         {"nightMom", {Game::WAYPOINT_LOOP, 18}},
+          {"motherNight10", {Game::WAYPOINT_PING_PONG, 6}},   {"MotherSit", {Game::WAYPOINT_SINGLE, 2}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -1531,6 +1536,79 @@ TEST_F(GameData, TheTearoomHasWhatTheDeputysConfrontationUses) {
     if (std::string(w) == "sheriff") {
       EXPECT_GT(way.points.elms(), 14);
     }
+  }
+}
+
+// Nancy's place in the south area: what her script finds by name and type,
+// the chores' triggers with exactly the items they count (ten clothes in
+// all), the uses and combines her chores and her bench wait for, the nail
+// of her death as a debris piece, the blood her death starts, her body's
+// parts and actions, and her ways' points where her script reads them.
+TEST_F(GameData, NancysPlaceHasWhatHerDaysUse) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 1")));
+  std::map<std::string, Int> byNameAndType, items;
+  std::map<std::string, std::string> triggers; // name: the items counted
+  for (Int i = 0; i < area.d.objs.elms(); i++) {
+    const Game::AreaObj& o = area.d.objs[i];
+    const std::string    type(Str8(o.type())());
+    const Param*         n = o.findParam(u"name");
+    const Param*         item = o.findParam(u"item");
+    if (n) byNameAndType[std::string(Str8(n->asText())()) + " " + type]++;
+    if (type == "OBJ_TRIGGER" && n && item) triggers[std::string(Str8(n->asText())())] = Str8(item->asText())();
+    if (type == "OBJ_USABLE_TRIGGER" && item) byNameAndType[std::string(Str8(item->asText())()) + " place"]++;
+    if (type == "OBJ_ITEM" && n) items[std::string(Str8(n->asText())())]++;
+  }
+  for (const char* k : {"Mother OBJ_CHR", "motherChair OBJ_STATIC", "mother_parkbench OBJ_STATIC",
+                        "motherTv OBJ_USABLE_ANIMATED", "nailgunwire OBJ_WIRE", "compPlugin place", "nailgun place"})
+    EXPECT_EQ(byNameAndType[k], 1) << k;
+  EXPECT_EQ(triggers, (std::map<std::string, std::string>{{"toybox", "toy"},
+                                                          {"trashcan", "trash"},
+                                                          {"whiteClothes", "whiteclothes"},
+                                                          {"coloredClothes", "coloredclothes"}}));
+  EXPECT_EQ(items["toy"], 5);
+  EXPECT_EQ(items["whiteclothes"] + items["coloredclothes"], 10);
+  for (const char* one : {"trash", "toothbrush", "toothpaste", "earings", "antenna", "compressor", "airhose",
+                          "compPlugin", "nailgun", "nails"})
+    EXPECT_EQ(items[one], 1) << one;
+  const struct {
+    const char*     file;
+    const char16_t* param;
+    const char16_t* value; // null: a Bool set on
+  } templates[] = {{"Obj/Items/toothbrush.obj", u"usedItem", u"toothpaste"},
+                   {"Obj/Items/compressor.obj", u"usedItem", u"airhose"},
+                   {"Obj/Items/nailgun.obj", u"needsCombine", nullptr},
+                   {"Obj/Items/nails.obj", u"combineTo", u"nailgun"}};
+  for (const auto& t : templates) {
+    Game::ObjParams o;
+    ASSERT_TRUE(o.load(P(path(t.file)))) << t.file;
+    const Param* v = o.findParam(t.param);
+    ASSERT_NE(v, nullptr) << t.file;
+    if (t.value) {
+      EXPECT_TRUE(Equal(v->asText(), t.value)) << t.file;
+    } else {
+      EXPECT_TRUE(v->asBool()) << t.file;
+    }
+  }
+  Game::ObjParams nail;
+  ASSERT_TRUE(nail.load(P(path("obj/special/nail.obj"))));
+  EXPECT_EQ(std::string(Str8(nail.type())()), "OBJ_DEBRIS");
+  for (const char* f : {"particle/bloodburst.particle", "particle/bloodburst2.particle", "particle/bloodburst3.particle",
+                        "particle/bloodSpray4.particle", "particle/sparkles.particle"}) {
+    Particles p;
+    EXPECT_TRUE(p.load(P(path(f)))) << f;
+  }
+  EXPECT_NE(std::find(data->files.begin(), data->files.end(), "Sound/VoiceOvers_en/vo_nancy_21.wav"), data->files.end());
+  Mesh body;
+  ASSERT_TRUE(body.load(P(path("Obj/Characters/Mother.mesh"))));
+  std::vector<std::string> parts;
+  for (Int i = 0; i < body.parts.elms(); i++) parts.push_back(body.parts[i].name);
+  EXPECT_EQ(parts, (std::vector<std::string>{"normal", "gore"}));
+  // Her ways are in her area, and the tutor's lesson place has her day-7 point.
+  for (const char* w : {"mother_start", "nightMom", "motherNight10", "MotherSit", "teacherDeath"}) {
+    Game::Waypoint way;
+    ASSERT_TRUE(way.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    for (Int i = 0; i < way.points.elms(); i++) EXPECT_GE(way.points[i].pos.z, 32) << w << " " << i;
   }
 }
 

@@ -351,5 +351,13 @@ void HouseScenes19To21(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // house's objects (ids from n + 1).
 bool WritePolice02Models(Out& out, const std::string& world);
 void HousePolice02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Nancy (mother_data.cpp): her body and actions, her waypoints, her chores'
+// items and triggers, the television with its antenna, the bench with the
+// compressor, plug, nail gun and wire, her death's nail and blood and her
+// sounds in `world` (after the characters' model, the item icons, the HUD's
+// particle images and the shack's wire model); and she with those objects
+// placed in the world's south area, appended to its objects (ids from n + 1).
+bool WriteMotherModels(Out& out, const std::string& world);
+void HouseMother(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -21,10 +21,13 @@ namespace {
 // Localisation categories 1 .. 47 (0 has no key name) and the numbers each
 // gets: every text the frame shows has a row (the loading tips 0..10, the
 // other categories up to 47; the game texts and the menu texts up to 71,
-// the options window's language label; Lucifer's lessons up to line 54).
+// the options window's language label; Lucifer's lessons up to line 54;
+// Nancy's chore reminders up to line 51).
 constexpr Int CATEGORIES = 48, NUMBERS = 48, LONG_NUMBERS = 72, DEVIL = 35, DEVIL_NUMBERS = 55;
+constexpr Int MOTHER = 23, MOTHER_NUMBERS = 52;
 Int Numbers(Int category) {
   if (category == DEVIL) return DEVIL_NUMBERS;
+  if (category == MOTHER) return MOTHER_NUMBERS;
   return category == Localization::GAMETEXT || category == Localization::MENU ? LONG_NUMBERS : NUMBERS;
 }
 
@@ -184,6 +187,30 @@ const OwnLine OWN_LINES[] = {
     {27, 18, u"Lock your doors. I'll be around till morning."},
     {27, 19, u"Good evening, sir. Quiet night so far."},
     {27, 22, u"What are you doing up at this hour? Back to bed!"},
+    // Nancy, the mother (category 23): hurt (21), up from the television in
+    // the dark (25), a noise (44), the player caught or talked to at night
+    // (45), and the open chore's reminder (47 the toys, 48 the toothbrush,
+    // 49 the trash, 50 the earrings, 51 the laundry); the tutor's day-7
+    // talk with her (18: 15 and 16; his 17 is his lesson's) and her
+    // answers (23: 11-13); the game's texts of her bench (40: 17 the
+    // compressor, 18 the nail gun laid, 57 the father called).
+    {23, 21, u"Ouch! What are you doing?"},
+    {23, 25, u"The lights! Where did I put the flashlight?"},
+    {23, 44, u"Who is there?"},
+    {23, 45, u"What are you doing up? Back to bed!"},
+    {23, 47, u"Put your toys back in the toy box, dear."},
+    {23, 48, u"Have you brushed your teeth?"},
+    {23, 49, u"Take the trash out, please."},
+    {23, 50, u"I lost my earrings somewhere. Could you look for them?"},
+    {23, 51, u"The laundry goes in the baskets, whites and colours apart."},
+    {23, 11, u"Yes."},
+    {23, 12, u"Mm-hm."},
+    {23, 13, u"He has been doing much better lately, thank you."},
+    {18, 15, u"Your son is a curious pupil, madam."},
+    {18, 16, u"He asks more than he listens, though."},
+    {40, 17, u"The compressor needs power."},
+    {40, 18, u"The nail gun is ready."},
+    {40, 57, u"Someone is coming."},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what

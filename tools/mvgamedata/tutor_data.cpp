@@ -1,6 +1,6 @@
 // James's classroom in the world's south area, away from the
 // player's and the other characters' walks: his lesson place
-// "teacherDeath", his own walk "tutor" (point 1 his place, point 2 what he
+// "teacherDeath" (point 1 the mother's place on day 7), his own walk "tutor" (point 1 his place, point 2 what he
 // faces there), the quiz's answer cards "1", "2" and "3" on the class
 // table, the revolver (to be loaded with the bullets) and the usable
 // trigger "revolver" beside his place, his blood splats "teacherSplat" and
@@ -28,6 +28,7 @@ constexpr char WOOD[] = "Mtrl/House/wood.mtrl", WALL[] = "Mtrl/House/wall.mtrl",
 constexpr char WAIT_ANIM[] = "Anim/tutor/wait.anim";
 const Vec      CLASS(25, 0, 36); // the class table's middle
 const Vec      LESSON(25, 0.1f, 34.6f);
+const Vec      NANCY_DAY7(26.2f, 0.1f, 35); // the lesson place's point 1: the mother's place on day 7
 const Vec      PLACE[] = {Vec(25, 0.1f, 35), Vec(27.5f, 0.1f, 37.5f), Vec(27.5f, 0.1f, 39)};
 
 // Models under "Obj/"; `box` sits on its origin.
@@ -91,7 +92,7 @@ bool WriteTutorModels(Out& out, const std::string& world) {
     o.sortParams();
     if (!out.done(r.file, o.save(out.path(r.file)))) return false;
   }
-  return WriteWalk(out, world, "teacherDeath", {LESSON}) &&
+  return WriteWalk(out, world, "teacherDeath", {LESSON, NANCY_DAY7}) &&
          WriteWalk(out, world, "tutor", {PLACE[0], PLACE[1], PLACE[2]});
 }
 

@@ -177,6 +177,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseMaid03(v, n);
   HouseDriver(v, n);
   HouseGrandfather(v, n);
+  HouseMother(v, n);
   HouseGardener(v, n);
   HouseScenes0813(v, n);
   HouseScenes19To21(v, n);
@@ -390,6 +391,7 @@ bool WriteWorld(Out& out) {
   if (!WriteScenes14_18(out)) return false;
   if (!WriteScenes19To21(out)) return false;
   if (!WritePolice02Models(out, WORLD)) return false;
+  if (!WriteMotherModels(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
