@@ -137,7 +137,8 @@ bool WriteAnim(Out& out, const std::string& name, Flt length, bool loop) {
   return out.done(name, a.save(out.path(name)));
 }
 
-// The blood of her death, on the HUD's blood drop.
+// The blood of her death, on the HUD's blood drop (the second burst comes
+// with the deputy's, written before hers).
 bool WriteBlood(Out& out) {
   const struct {
     const char* name;
@@ -145,7 +146,6 @@ bool WriteBlood(Out& out) {
     Flt         radius, life;
     Vec         vel;
   } ROWS[] = {{"particle/bloodburst.particle", 24, 0.04f, 0.8f, Vec(0, 0.5f, 0)},
-              {"particle/bloodburst2.particle", 16, 0.03f, 0.6f, Vec(0, 0.2f, -1)},
               {"particle/bloodburst3.particle", 30, 0.05f, 1.0f, Vec(0, 0.8f, 0)},
               {"particle/bloodSpray4.particle", 20, 0.03f, 1.5f, Vec(0, 0, 1)}};
   for (const auto& r : ROWS) {
