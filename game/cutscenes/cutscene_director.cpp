@@ -191,7 +191,9 @@ void CutsceneDirector::finish() {
     EnemyManager* c = actors[i];
     if (!c) continue;
     if (savedState[i] != 0) c->state = savedState[i];
-    if (savedPos[i].any()) c->ctrl.actor.pos(savedPos[i]);
+    // The saved place is the character's own position (its feet): moving
+    // the controller there would sink the capsule into the floor.
+    if (savedPos[i].any()) c->pos(savedPos[i]);
     c->cutsceneActor = false;
     c->ctrl.actor.kinematic(false);
     c->mainMotion.time += 999;

@@ -434,7 +434,9 @@ TEST_F(DirectorEvents, GfadeFadesTheStoryScreenAndOnlyPreparedScenesPoll) {
 // --- finish ---
 
 TEST_F(Director, FinishOverSavedPlacesStatesAndTheNextDay) {
-  const Vec start(6, 0.9f, 6), saved(9, 0.9f, 9);
+  // Places are the character's own (its feet); the controller keeps its
+  // height above them.
+  const Vec start(6, 0, 6), saved(9, 0, 9);
   for (Int placed = 0; placed < 2; placed++)
     for (Int stated = 0; stated < 2; stated++)
       for (Int nextDay = 0; nextDay < 2; nextDay++) {
@@ -449,7 +451,8 @@ TEST_F(Director, FinishOverSavedPlacesStatesAndTheNextDay) {
         d.setSkipLocked(true);
         e.state = EnemyManager::STATE_CUTSCENE;
         e.cutsceneActor = true;
-        e.ctrl.actor.kinematic(true).pos(start);
+        e.ctrl.actor.kinematic(true);
+        const Vec lift = e.ctrl.actor.pos() - e.pos();
         e.mainMotion.time = 0.5f;
         player->hidden = player->skeletonOnly = true;
         player->ctrl.actor.kinematic(true).collision(false).ray(false);
@@ -458,7 +461,8 @@ TEST_F(Director, FinishOverSavedPlacesStatesAndTheNextDay) {
         const Int day = GetWorldTime().day;
         d.finish();
         EXPECT_EQ(e.state, stated ? 2 : EnemyManager::STATE_CUTSCENE);
-        EXPECT_EQ(e.ctrl.actor.pos(), placed ? saved : start);
+        EXPECT_LT(Dist(e.pos(), placed ? saved : start), 1e-5f);
+        EXPECT_LT(Dist(e.ctrl.actor.pos() - e.pos(), lift), 1e-5f);
         EXPECT_FALSE(e.cutsceneActor);
         EXPECT_FALSE(e.ctrl.actor.kinematic());
         EXPECT_EQ(e.mainMotion.time, 999.5f);
