@@ -316,5 +316,12 @@ void HouseDriver(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // placed in the world's far area, appended to its objects (ids from n + 1).
 bool WriteGrandfatherModels(Out& out, const std::string& world);
 void HouseGrandfather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Will's workshop in the east area: his body, poses and actions, the air
+// conditioning's switch and propeller, the cage, his props, the cork and
+// the oil, the garage door, his markers and waypoints (after Susan's
+// corner, whose washing machine his waypoint reaches), and the workshop
+// placed (ids from n + 1).
+bool WriteMechanicModels(Out& out);
+void HouseMechanic(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData
