@@ -343,8 +343,8 @@ void Mechanic::repairing() {
   Will::Hide(carb.get(), true);
   Will::Hide(ragOil.get(), true);
   if (Will::Day() == 14) {
-    const Flt p = GetProfileProgress(DRIVER);
-    if (p > 0.1f && p < 0.3f) Script::RaiseProfile(DRIVER, 2);
+    const Flt p = GetProfileProgress(DRIVER_PROFILE);
+    if (p > 0.1f && p < 0.3f) Script::RaiseProfile(DRIVER_PROFILE, 2);
   }
   // 3. Mind control has let him go: back to the machine.
   if (e.state == Will::STATE_ARRIVED && !Will::SpecialView()) {

@@ -41,6 +41,7 @@ struct Mechanic : EnemyScript {
   static constexpr MV::Int CATEGORY = 21;         // his lines ("Will")
   static constexpr MV::Int CUTSCENE_CATEGORY = 22; // his cutscene lines ("WillCut")
   static constexpr MV::Int PROFILE = 15;          // his journal profile
+  static constexpr MV::Int DRIVER_PROFILE = 14;   // the Driver's, raised while he repairs on day 14
   // Character table entries: the Driver, the Mother.
   static constexpr MV::Int DRIVER = 14, MOTHER = 16;
 

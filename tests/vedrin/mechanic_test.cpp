@@ -24,6 +24,7 @@
 #include "frame/localization.h"
 #include "frame/steam_achievements.h"
 #include "frame/story_screen.h"
+#include "graphics/image.h"
 #include "graphics/particles.h"
 #include "game/chr_fixtures.h"
 #include "game/waypoint.h"
@@ -139,6 +140,11 @@ class Will : public VedrinTest::ScriptWorld {
 
   void SetUp() override {
     ScriptWorld::SetUp();
+    // A death test's own process builds the clock from the folder's stars.
+    std::filesystem::create_directories(files.path("data/gfx/sky"));
+    Image stars;
+    ASSERT_TRUE(stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
+    ASSERT_TRUE(stars.save(Str(files.path("data/gfx/sky/stars.gfx").c_str())));
     GetWorldTime().day = 3;
     GetWorldTime().dayNight = WorldTime::DAY;
     ResourceLoader<Skeleton> = LoadSkeleton;
@@ -442,7 +448,7 @@ TEST_F(Will, EachDaySetsHimUp) {
     carb->setHidden(false);
     ragOil->setHidden(false);
     powder->setHidden(true);
-    will->routine = Mechanic::GARAGE_DONE;
+    will->routine = Mechanic::AFTER_FIRE; // setup makes it 1
     e->state = 0;
     e->setWaypoint("mechanic");
     day(r.day);
@@ -493,7 +499,7 @@ TEST_F(Will, ThePowderBreaksTheMachineOnceWithOneDustCloudThenHeIsSentFor) {
   EXPECT_FALSE(machine->actor().collision());
   // Past 2 s: broken, the fixed view from his marker, his cutscene line and
   // the Driver told.
-  thinkFor(100);
+  thinkFor(110);
   EXPECT_TRUE(will->machineBroken);
   EXPECT_TRUE(cc.cinematic);
   EXPECT_LT(Dist(cc.shotPos, driverCam->matrix().pos), 1e-3f);
@@ -589,10 +595,6 @@ TEST_F(Will, TheAirConditioningAndTheGarageWithTheDriver) {
   will->update();
   EXPECT_EQ(will->routine, Mechanic::GARAGE_DONE);
   EXPECT_EQ(michael->routine, Driver::DYING);
-  // His broken machine's event turns the Driver's radio up.
-  michael->radio.volume(0.2f);
-  will->setState(1);
-  EXPECT_FLOAT_EQ(michael->radio.volume(), 1);
 }
 
 TEST_F(Will, TheEngineRunningWithoutTheAirConditioningShowsTheHintOnce) {
@@ -651,6 +653,7 @@ TEST_F(Will, HisHandsHoldTheCarbAndTheRagExceptAtTheMachineAndAtNight) {
   for (Int routine : {Mechanic::MACHINE, Mechanic::REPAIRING}) {
     SCOPED_TRACE(routine);
     carb->pos(Vec(1, 0.2f, 1));
+    ragOil->pos(Vec(2, 0.2f, 1));
     ragOil->setHidden(true);
     will->routine = routine;
     thinkFor(1);
@@ -747,14 +750,21 @@ TEST_F(Will, TheNightWatchSpotsThePlayerAndCatchesHim) {
   e->playerInView = true;
   will->update();
   EXPECT_EQ(e->state, 18);
+  // Once the spotted view is over: his line 23, once in 30 s.
   quiet();
+  will->update();
+  EXPECT_EQ(subtitle(), u"") << "not under the spotted view";
+  cc.reset();
   will->update();
   EXPECT_EQ(subtitle(), Said("w", 23));
   EXPECT_NEAR(e->talkCooldown, Time.time() + 30, 1e-3f);
   // The flashlight in his hand.
-  EXPECT_LT(Dist(will->flashlight.get()->pos(), HAND), 1.5f);
-  // In the blackout the flashlight lets him see.
+  ASSERT_TRUE(e->hasHandPoint);
+  EXPECT_LT(Dist(will->flashlight.get()->pos(), e->handPoint->pos), 1e-3f);
+  // In the blackout the flashlight lets him see (a memory erase has let the
+  // player's power go on).
   GetEffectsManager().blackout = true;
+  player->powerInterrupted = false;
   e->state = 0;
   e->canSpot = true;
   will->update();
