@@ -1557,6 +1557,13 @@ TEST_F(GameData, WillsWorkshopHasWhatHisDaysUse) {
   Bool cuffsPart = false;
   for (Int i = 0; i < body.parts.elms(); i++) cuffsPart |= Equal(body.parts[i].name, "cuffs");
   EXPECT_TRUE(cuffsPart);
+  // His own material: the oil's tint stays on him.
+  for (Int i = 0; i < body.parts.elms(); i++) {
+    const Material* m = body.parts[i].material(0)();
+    ASSERT_TRUE(m);
+    const std::string name(Str8(Str(_Materials.name(m)))());
+    EXPECT_TRUE(EndsWith(name, "Mtrl/Characters/mechanic.mtrl")) << name;
+  }
   Skeleton skel;
   ASSERT_TRUE(skel.load(P(path("Obj/Characters/Mechanic.skel"))));
   for (const char* point : {"HandPoint", "HandPointL", "HandPointR"}) EXPECT_TRUE(skel.findPoint(point)) << point;

@@ -85,9 +85,11 @@ bool WriteCutsceneAnimations(Out& out); // the test cutscene's poses and sound, 
 const std::vector<std::string>& EnvironmentPresetNames();
 // A character's own body "<base>" (its mesh, body and skeleton): the
 // characters' rig with further points on its first bone, and one box part
-// of each name in the characters' cloth (after the characters' model).
+// of each name in the characters' cloth, or in `material` when one is named
+// (after the characters' model).
 bool WriteCharacterBody(Out& out, const std::string& base, std::initializer_list<const char*> parts,
-                        std::initializer_list<std::pair<const char*, MV::Vec>> points);
+                        std::initializer_list<std::pair<const char*, MV::Vec>> points,
+                        const char* material = nullptr);
 // The house's doors and its character, appended to its objects (ids from n + 1).
 void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The characters' walks: their waypoints (one of each loop mode) and the

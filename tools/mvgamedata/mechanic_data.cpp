@@ -23,6 +23,7 @@
 #include "game_data_parts.h"
 #include "math/box.h"
 #include "math/shape.h"
+#include "mesh/material.h"
 #include "placed_objects.h"
 
 using namespace MV;
@@ -30,7 +31,7 @@ using namespace MV;
 namespace MVGameData {
 namespace {
 constexpr char WORLD_FOLDER[] = "World/world.world";
-constexpr char BODY[] = "Obj/Characters/Mechanic", WOOD[] = "Mtrl/House/wood.mtrl", WALL[] = "Mtrl/House/wall.mtrl",
+constexpr char BODY[] = "Obj/Characters/Mechanic", OVERALLS[] = "Mtrl/Characters/mechanic.mtrl", WOOD[] = "Mtrl/House/wood.mtrl", WALL[] = "Mtrl/House/wall.mtrl",
                CLOTH[] = "Mtrl/House/cloth.mtrl";
 const Vec      SHOP(54, 0.1f, 16);            // point 0 of his waypoint (the east area)
 const Vec      CUFFS = SHOP + Vec(4, 0, 5);    // where he stands handcuffed
@@ -136,16 +137,28 @@ bool WriteWalks(Out& out) {
          WriteWalk(out, WORLD_FOLDER, "mechanicNight10", night, Game::WAYPOINT_PING_PONG) &&
          WriteWalk(out, WORLD_FOLDER, "MechanicHandcuffs", {CUFFS, CUFFS + Vec(0, 0, -1)}, Game::WAYPOINT_SINGLE);
 }
+
+// His overalls: a material of his own, so that the oil's tint (which his
+// script puts on every material of his mesh) stays on him.
+bool WriteOveralls(Out& out) {
+  Material m;
+  m.color = Vec4(0.3f, 0.35f, 0.5f, 1);
+  m.specular = 0.2f;
+  m.user_type_name = "carpet";
+  return out.done(OVERALLS, m.save(out.path(OVERALLS)));
+}
 } // namespace
 
 bool WriteMechanicModels(Out& out) {
   const Vec up0(0, 0, 0), up1(0, 0.1f, 0);
   for (const auto& a : ANIMS)
     if (!WriteBodyAnimation(out, a.file, "Body", a.length, a.loop, Vec(0, -0.04f, 0.03f))) return false;
-  return WriteCharacterBody(out, BODY, {"body", "cuffs"},
+  return WriteOveralls(out) &&
+         WriteCharacterBody(out, BODY, {"body", "cuffs"},
                             {{"HandPoint", Vec(0.3f, 1.0f, 0.2f)},
                              {"HandPointL", Vec(-0.3f, 1.0f, 0.2f)},
-                             {"HandPointR", Vec(0.3f, 1.0f, 0.25f)}}) &&
+                             {"HandPointR", Vec(0.3f, 1.0f, 0.25f)}},
+                            OVERALLS) &&
          // The machine's lid shut, and its shaking while it breaks.
          WriteBodyAnimation(out, "Anim/items/washingmachine_close.anim", "Root", 1, false, Vec(0, 0, -0.02f)) &&
          WriteBodyAnimation(out, "Anim/items/washingmachine_breakingbad.anim", "Root", 2, false, Vec(0.04f, 0, 0)) &&
