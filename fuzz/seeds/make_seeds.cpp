@@ -115,6 +115,7 @@
 #include "characters/maid03.h"
 #include "characters/police02.h"
 #include "characters/mother.h"
+#include "characters/mechanic.h"
 #include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
@@ -2407,7 +2408,8 @@ void VedrinObjRecordSeeds() {
                    {u"Guest01", "character-guest01"}, {u"Tutor", "character-tutor"},
                    {u"Maid03", "character-maid03"}, {u"Driver", "character-driver"},
                    {u"Police02", "character-police02"},
-                   {u"Mother", "character-mother"}};
+                   {u"Mother", "character-mother"},
+                   {u"Mechanic", "character-mechanic"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);
@@ -2430,6 +2432,8 @@ void VedrinObjRecordSeeds() {
       // Nancy's with her 13 bytes (the trash can open, three toys, seven clothes).
       if (Mother* m = dynamic_cast<Mother*>(c.script))
         m->choreStep = Mother::TRASH, m->toysCount = 3, m->clothesCount = 7, m->toothbrushOpen = true;
+      // Will's with his one byte (the cage closed).
+      if (Mechanic* m = dynamic_cast<Mechanic*>(c.script)) m->cageClosed = 1;
       Seed(row.seed, record(0, c));
     }
   }

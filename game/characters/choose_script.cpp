@@ -18,6 +18,7 @@
 #include "characters/maid03naked.h"
 #include "characters/police02.h"
 #include "characters/mother.h"
+#include "characters/mechanic.h"
 #include "characters/tom.h"
 #include "characters/tutor.h"
 #include "characters/tutorial_agent.h"
@@ -60,7 +61,7 @@ const ScriptRow ScriptRows[] = {
     {"PriestExtra", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},
     {"Priest01", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},
     {"Priest02", MakeScript<EnemyScript>, "Dicosimo", -1, -1, 19},
-    {"Mechanic", MakeScript<EnemyScript>, "Will", 32, 15, 15},
+    {"Mechanic", MakeScript<Mechanic>, "Will", 32, 15, 15},
     {"Father", MakeScript<EnemyScript>, "Charles", 36, 20, 20},
     {"Butler", MakeScript<Butler>, "Alastair", 16, 6, 6},
     {"Tutor", MakeScript<Tutor>, "James", 29, 12, 12},

@@ -430,7 +430,9 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           // Nancy's walk, night patrol (point 9 the door, 16 her stop), day-10
           // way (point 5 the Driver's) and bench.
           {"mother_start", {Game::WAYPOINT_LOOP, 6}},         {"nightMom", {Game::WAYPOINT_LOOP, 18}},
-          {"motherNight10", {Game::WAYPOINT_PING_PONG, 6}},   {"MotherSit", {Game::WAYPOINT_SINGLE, 2}}};
+          {"motherNight10", {Game::WAYPOINT_PING_PONG, 6}},   {"MotherSit", {Game::WAYPOINT_SINGLE, 2}},
+          // Will's round (point 6 at the washing machine) and his night walk.
+          {"Mechanic", {Game::WAYPOINT_SINGLE, 7}}, {"mechanicNight10", {Game::WAYPOINT_PING_PONG, 5}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -1854,3 +1856,68 @@ TEST_F(GameData, TheDeathScenesAndTheTalksAfterThemHaveWhatTheyFind) {
   EXPECT_TRUE(Equal(cup.findParam(u"name")->asText(), u"fathersCup"));
 }
 } // namespace
+
+// Will's workshop: what his script finds by name in the east area, his
+// round reaching the washing machine of Susan's corner at point 6, his
+// hand points and cuffs, his actions and idle pose, the oil's particles and
+// the washing machine's two animations on its bone.
+TEST_F(GameData, WillsWorkshopHasWhatHisDaysUse) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/1, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"Mechanic", "OBJ_CHR"},          {"acSwitch", "OBJ_ITEM"},        {"ac_propel", "OBJ_STATIC_ANIMATED"},
+              {"cagedoor", "OBJ_BOX"},          {"powerdrill", "OBJ_ITEM"},      {"carb", "OBJ_ITEM"},
+              {"ragoil", "OBJ_ITEM"},           {"cork", "OBJ_ITEM"},            {"oil", "OBJ_STATIC"},
+              {"willcorpse", "OBJ_STATIC"},     {"vedrin_grandfather4", "OBJ_DOOR"}, {"ac_cam", "OBJ_CAMERA"},
+              {"cagecam", "OBJ_CAMERA"},        {"driver_mechanic", "OBJ_CAMERA"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  EXPECT_TRUE(named["acSwitch"]->findParam(u"mc")->asBool()) << "mind control's destination";
+  EXPECT_TRUE(named["cork"]->findParam(u"telekine")->asBool());
+  Game::Waypoint round, cuffs;
+  ASSERT_TRUE(round.load(P(path("World/world.world/Game/Waypoint/Mechanic"))));
+  ASSERT_TRUE(cuffs.load(P(path("World/world.world/Game/Waypoint/MechanicHandcuffs"))));
+  EXPECT_LT(Dist(named["Mechanic"]->matrixFinal().pos, round.points[0].pos), 0.5f) << "he starts at point 0";
+  const Vec machine = named["washingmachine"]->matrixFinal().pos;
+  EXPECT_LT(Dist(Vec2(machine.x, machine.z), Vec2(round.points[6].pos.x, round.points[6].pos.z)), 1.0f)
+      << "point 6 within his reach of the machine";
+  EXPECT_LT(Dist(named["cork"]->matrixFinal().pos, cuffs.points[0].pos), 3.0f) << "the cork above him";
+  EXPECT_LT(Dist(named["oil"]->matrixFinal().pos, cuffs.points[0].pos), 0.5f);
+  EXPECT_LT(Dist(named["powerdrill"]->matrixFinal().pos, named["cagedoor"]->matrixFinal().pos), 1.5f);
+  Mesh body;
+  ASSERT_TRUE(body.load(P(path("Obj/Characters/Mechanic.mesh"))));
+  Bool cuffsPart = false;
+  for (Int i = 0; i < body.parts.elms(); i++) cuffsPart |= Equal(body.parts[i].name, "cuffs");
+  EXPECT_TRUE(cuffsPart);
+  // His own material: the oil's tint stays on him.
+  for (Int i = 0; i < body.parts.elms(); i++) {
+    const Material* m = body.parts[i].material(0)();
+    ASSERT_TRUE(m);
+    const std::string name(Str8(Str(_Materials.name(m)))());
+    EXPECT_TRUE(EndsWith(name, "Mtrl/Characters/mechanic.mtrl")) << name;
+  }
+  Skeleton skel;
+  ASSERT_TRUE(skel.load(P(path("Obj/Characters/Mechanic.skel"))));
+  for (const char* point : {"HandPoint", "HandPointL", "HandPointR"}) EXPECT_TRUE(skel.findPoint(point)) << point;
+  for (const char* a : {"action1", "action2", "action3", "action4"}) {
+    const Param* p = named["Mechanic"]->findParam(Str(a)());
+    ASSERT_TRUE(p) << a;
+    Animation anim;
+    EXPECT_TRUE(anim.load(P(path(std::string(Str8(p->asText())()))))) << a;
+  }
+  for (const char* file : {"Anim/mechanic/idle.anim", "Anim/items/washingmachine_close.anim",
+                           "Anim/items/washingmachine_breakingbad.anim"}) {
+    Animation anim;
+    EXPECT_TRUE(anim.load(P(path(file)))) << file;
+  }
+  for (const char* file : {"particle/bodyoil.particle", "particle/oil_dropping.particle",
+                           "particle/oil_splashes.particle"}) {
+    Particles p;
+    EXPECT_TRUE(p.load(P(path(file)))) << file;
+  }
+}

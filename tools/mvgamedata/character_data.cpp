@@ -202,7 +202,7 @@ bool WriteDoorModels(Out& out) {
 } // namespace
 
 bool WriteCharacterBody(Out& out, const std::string& base, std::initializer_list<const char*> parts,
-                        std::initializer_list<std::pair<const char*, Vec>> points) {
+                        std::initializer_list<std::pair<const char*, Vec>> points, const char* material) {
   Skeleton skel = *Skeletons.require(u"Obj/Characters/maid01.skel");
   for (const auto& [name, at] : points) {
     SkelPoint& p = skel.points.New();
@@ -216,7 +216,8 @@ bool WriteCharacterBody(Out& out, const std::string& base, std::initializer_list
   m.create(Int(parts.size()));
   Int i = 0;
   for (const char* name : parts) {
-    BoxPart(m.parts[i], Box(Vec(-0.25f, 0, -0.15f), Vec(0.25f, 1.75f, 0.15f)), saved, "Mtrl/House/cloth.mtrl");
+    BoxPart(m.parts[i], Box(Vec(-0.25f, 0, -0.15f), Vec(0.25f, 1.75f, 0.15f)), saved,
+            material ? material : "Mtrl/House/cloth.mtrl");
     NamePart(m.parts[i++].name, name);
   }
   m.setBox();

@@ -85,9 +85,11 @@ bool WriteCutsceneAnimations(Out& out); // the test cutscene's poses and sound, 
 const std::vector<std::string>& EnvironmentPresetNames();
 // A character's own body "<base>" (its mesh, body and skeleton): the
 // characters' rig with further points on its first bone, and one box part
-// of each name in the characters' cloth (after the characters' model).
+// of each name in the characters' cloth, or in `material` when one is named
+// (after the characters' model).
 bool WriteCharacterBody(Out& out, const std::string& base, std::initializer_list<const char*> parts,
-                        std::initializer_list<std::pair<const char*, MV::Vec>> points);
+                        std::initializer_list<std::pair<const char*, MV::Vec>> points,
+                        const char* material = nullptr);
 // The house's doors and its character, appended to its objects (ids from n + 1).
 void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The characters' walks: their waypoints (one of each loop mode) and the
@@ -359,5 +361,12 @@ void HousePolice02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // placed in the world's south area, appended to its objects (ids from n + 1).
 bool WriteMotherModels(Out& out, const std::string& world);
 void HouseMother(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Will's workshop in the east area: his body, poses and actions, the air
+// conditioning's switch and propeller, the cage, his props, the cork and
+// the oil, the garage door, his markers and waypoints (after Susan's
+// corner, whose washing machine his waypoint reaches), and the workshop
+// placed (ids from n + 1).
+bool WriteMechanicModels(Out& out);
+void HouseMechanic(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

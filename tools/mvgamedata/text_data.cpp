@@ -138,6 +138,34 @@ const OwnLine OWN_LINES[] = {
     {20, 19, u"Who's there?"},
     // The car under telekinesis (game text 14).
     {40, 14, u"The engine could be started from here."},
+    // Will, the mechanic (category 21): his talk with Michael (1-4) and his
+    // reply at the car (20), his idle lines by day (6, 7, 9-11, 14-16), the
+    // power drill handed back (8) and its remarks (12, 19), the mother seen
+    // in the blackout (17), a noise (22), the night watch (23); his cutscene
+    // line as the machine breaks (category 22, 3); the air conditioning
+    // switched on (game text 16) and its hint once the engine runs (15).
+    {21, 1, u"Morning. What is it this time?"},
+    {21, 2, u"It's the fan belt. I told you."},
+    {21, 3, u"It won't stall. Not on my watch."},
+    {21, 4, u"I'll have a look later."},
+    {21, 6, u"Hand me that spanner, would you? No? Fine."},
+    {21, 7, u"Everything in this house breaks sooner or later."},
+    {21, 8, u"My drill! Where did you find that?"},
+    {21, 9, u"Mind your fingers around here."},
+    {21, 10, u"Don't touch the tools, kid."},
+    {21, 11, u"The boiler's making that sound again."},
+    {21, 12, u"Someone's been at my tools."},
+    {21, 14, u"Quiet day. Too quiet."},
+    {21, 15, u"The whole wiring in the east wing is rotten."},
+    {21, 16, u"One day this place will burn down, you'll see."},
+    {21, 17, u"Evening, ma'am. Lights are out again."},
+    {21, 19, u"Has anyone seen my power drill?"},
+    {21, 20, u"She'll shine, Michael, she'll shine."},
+    {21, 22, u"What was that?"},
+    {21, 23, u"Hey! What are you doing out here at night?"},
+    {22, 3, u"Now what's wrong with the washing machine?"},
+    {40, 15, u"The air conditioning could be switched on."},
+    {40, 16, u"The air conditioning is on."},
     // Fabius, the grandfather (category 15): the hatch and the ritual's end
     // (3), his remarks of other days (6, 7), of day 7 (10, 11), day 8
     // (12-14) and day 9 (15-17), a noise (18); and the game's text once the

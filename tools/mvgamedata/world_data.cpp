@@ -182,6 +182,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseScenes0813(v, n);
   HouseScenes19To21(v, n);
   HousePolice02(v, n);
+  HouseMechanic(v, n);
   return v;
 }
 
@@ -392,6 +393,7 @@ bool WriteWorld(Out& out) {
   if (!WriteScenes19To21(out)) return false;
   if (!WritePolice02Models(out, WORLD)) return false;
   if (!WriteMotherModels(out, WORLD)) return false;
+  if (!WriteMechanicModels(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
