@@ -16,6 +16,7 @@
 #include "characters/maid02.h"
 #include "characters/maid03.h"
 #include "characters/maid03naked.h"
+#include "characters/police01.h"
 #include "characters/tom.h"
 #include "characters/tutor.h"
 #include "characters/tutorial_agent.h"
@@ -53,7 +54,7 @@ const ScriptRow ScriptRows[] = {
     {"Driver", MakeScript<Driver>, "Michael", 31, 14, 14},
     {"Grandfather", MakeScript<Grandfather>, "Fabius", 26, 10, 10, 7, 30},
     {"Driver", MakeScript<EnemyScript>, "Michael", 31, 14, 14},
-    {"Police01", MakeScript<EnemyScript>, "McGuffin", -1, -1, 21},
+    {"Police01", MakeScript<Police01>, "McGuffin", -1, -1, 21},
     {"Police02", MakeScript<EnemyScript>, "Terrence", 35, -1, 17},
     {"PriestExtra", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},
     {"Priest01", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},
