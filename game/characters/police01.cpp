@@ -141,7 +141,7 @@ void Police01::setup() {
   yardLamp.set(Script::LastNamed(g.coneLights, YARD_LIGHT));
   handPoint = e.skel.findPoint("HandPoint");
   cameraTime = walkTime = remarkTime = chatterTime = endTime = 0;
-  greeted = poisonSeen = autosaveDone = false;
+  greeted = poisonSeen = autosaveDone = endStarted = false;
   crowdSound.create(McGuffin::CROWD_SOUND, false, 1);
   e.setInactive(true);
   e.flammable = false;
@@ -282,7 +282,8 @@ void Police01::update() {
   // 8. the end count
   if (routine == END_COUNT) {
     endTime += 0.1f;
-    if (endTime > END_SECONDS) {
+    if (endTime > END_SECONDS && !endStarted) {
+      endStarted = true;
       GetSkillManager().target.clear();
       cc.fixedView = false;
       if (p) p->freeze(false);

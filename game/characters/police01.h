@@ -40,6 +40,9 @@ struct Police01 : EnemyScript {
   MV::Int              tableStep = 0;       // the next table-talk step; afterwards the last chatter pick
   MV::Int              lastPicks[3] = {0, 0, 0}; // newest first; -1 an emptied entry
   MV::Flt              chatterTime = 0, endTime = 0;
+  // Cutscene 35 has been started by the end count: the count stays above its
+  // end, and a start on every later update would begin the scene anew.
+  MV::Bool             endStarted = false;
   MV::Sound            crowdSound;          // the dinner guests' murmur
   MV::OrientP*         handPoint = nullptr;
   ObjRef<ItemObject>     cigarette;
