@@ -113,6 +113,7 @@
 #include "characters/maid02.h"
 #include "characters/tutor.h"
 #include "characters/maid03.h"
+#include "characters/police01.h"
 #include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
@@ -2403,7 +2404,8 @@ void VedrinObjRecordSeeds() {
                    {u"Butcher", "character-butcher"}, {u"Janitor", "character-janitor"},
                    {u"Tom", "character-tom"}, {u"Maid02", "character-maid02"},
                    {u"Guest01", "character-guest01"}, {u"Tutor", "character-tutor"},
-                   {u"Maid03", "character-maid03"}, {u"Driver", "character-driver"}};
+                   {u"Maid03", "character-maid03"}, {u"Driver", "character-driver"},
+                   {u"Police01", "character-police01"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);
@@ -2421,6 +2423,8 @@ void VedrinObjRecordSeeds() {
       if (Maid03* m = dynamic_cast<Maid03*>(c.script)) m->flashlight.id.l[0] = 0x5355534111, m->flashlight.id.l[1] = 0x4e10;
       // Michael's with his (at the car, which setup keeps).
       if (Driver* d = dynamic_cast<Driver*>(c.script)) d->routine = Driver::AT_CAR;
+      // McGuffin's with his routine and the garage walk's autosave byte.
+      if (Police01* m = dynamic_cast<Police01*>(c.script)) m->routine = Police01::TO_GARAGE, m->autosaveDone = true;
       Seed(row.seed, record(0, c));
     }
   }
