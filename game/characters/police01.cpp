@@ -308,7 +308,8 @@ void Police01::nightWatch() {
     if (ParticleObject* s = cigaretteSmoke.get()) s->stop(true);
     poisonSeen = true;
   }
-  // 3. then an empty hand: the night ends
+  // 3. then an empty hand: the night ends (the rest of the watch is over:
+  // his sight of the player before the teleport would catch him at home)
   if (poisonSeen && !held) {
     endNight();
     return;
@@ -322,7 +323,6 @@ void Police01::nightWatch() {
       e.actionBreak();
       p->closeMap();
     }
-    return;
   }
   // 5. the yard light hit
   if (DestructObject* d = yardLight.get(); d && d->broken) {
