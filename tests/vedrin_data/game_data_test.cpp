@@ -1208,6 +1208,9 @@ TEST_F(GameData, McGuffinsYardHasWhatHisNightUses) {
   std::map<std::string, Int> yard;
   Int                        tables = 0;
   const Game::AreaObj*       cop = nullptr;
+  Game::Waypoint             dinner; // his place at the dinner, facing the table
+  ASSERT_TRUE(dinner.load(P(path("World/world.world/Game/Waypoint/police01"))));
+  ASSERT_EQ(dinner.points.elms(), 2);
   for (Int i = 0; i < area.d.objs.elms(); i++) {
     const Game::AreaObj& o = area.d.objs[i];
     const std::string    type(Str8(o.type())());
@@ -1215,10 +1218,11 @@ TEST_F(GameData, McGuffinsYardHasWhatHisNightUses) {
     if (name && Equal(name->asText(), u"yardLight")) yard[type]++;
     if (name && Equal(name->asText(), u"copToCarage1")) yard[type]++;
     if (name && Equal(name->asText(), u"Police01")) cop = &o;
-    tables += type == "OBJ_STATIC" && o.mesh() && Equal(_Meshes.name(o.mesh()()), u"Obj/House/table.mesh");
+    tables += type == "OBJ_STATIC" && o.mesh() && Equal(_Meshes.name(o.mesh()()), u"Obj/House/table.mesh") &&
+              Dist(o.matrix.pos, dinner.points[1].pos) < 1.5f;
   }
   EXPECT_EQ(yard, (std::map<std::string, Int>{{"OBJ_DESTRUCTIBLE", 1}, {"OBJ_LIGHT_CONE", 1}, {"OBJ_CAMERA", 1}}));
-  EXPECT_EQ(tables, 1) << "the dinner table";
+  EXPECT_EQ(tables, 1) << "the dinner table before his place";
   ASSERT_NE(cop, nullptr);
   EXPECT_EQ(std::string(Str8(cop->type())()), "OBJ_CHR");
   for (const char16_t* action : {u"action1", u"action2"}) {
