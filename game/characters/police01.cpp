@@ -75,6 +75,46 @@ const Line CHATTER[Police01::CHATTER_PICKS] = {
     {14, 20, 10, 3, 15}, {7, 11, 8, 3, 0},  {16, 23, 9, 3, 0}, {16, 23, 24, 9, 0},
 };
 
+// The days he is placed: the waypoint and its points (he faces `face`, -1
+// none), his standing choice (-1 kept), AI state and routine, in or out of
+// play (or kept), his body made active, the no-night-rest and can-spot flags
+// cleared, the part hidden once all are shown, and his idle-talk range (0:
+// the usual 2). Day 14 places him beside "Cutscene13" instead, unless a
+// garage walk goes on.
+enum Play : Int { KEEP_PLAY, IN_PLAY, OUT_OF_PLAY };
+struct DayRow {
+  Int     day;
+  CChar8* waypoint;
+  Int     point, face, standing, state, routine;
+  Play    play;
+  Bool    bodyActive, clearFlags;
+  CChar8* hidden;
+  Flt     talkRange;
+};
+const DayRow DAYS[] = {
+    {0, "C01_COP", 0, -1, 1, 2, Police01::STANDING, OUT_OF_PLAY, false, false, "Jacket", 0},
+    {1, "C01_COP", 0, -1, 1, 2, Police01::STANDING, OUT_OF_PLAY, false, false, "Jacket", 0},
+    {6, "police01", 0, 1, 0, 0, Police01::REMARKS, IN_PLAY, true, false, "BodyHide", 7},
+    {11, "police01", 0, 1, 0, 0, Police01::REMARKS, KEEP_PLAY, true, false, "Jacket", 0},
+    {13, "copClass", 0, 1, 1, 2, Police01::STANDING, KEEP_PLAY, true, false, "Jacket", 0},
+    {14, "copBathroom", 0, -1, 1, 2, Police01::STANDING, KEEP_PLAY, true, false, "BodyHide", 0},
+    {15, "cop_tocarage", 0, -1, -1, 0, Police01::TO_GARAGE, KEEP_PLAY, false, false, "BodyHide", 0},
+    {16, "cops16", 1, 0, -1, 2, Police01::STANDING, IN_PLAY, false, true, "BodyHide", 0},
+};
+// The days he is away: his body's "BodyHide" hidden, out of play all day and night.
+constexpr Int ABSENT_DAYS[] = {2, 3, 4, 5, 7, 8, 9, 12};
+
+const DayRow* DayOf(Int day) {
+  for (const DayRow& r : DAYS)
+    if (r.day == day) return &r;
+  return nullptr;
+}
+Bool Absent(Int day) {
+  for (Int d : ABSENT_DAYS)
+    if (d == day) return true;
+  return false;
+}
+
 const Vec CROWD_AT(2.8f, 0.2f, 6.6f);
 constexpr CChar8* CROWD_SOUND = "Sound/sfx/sfx_crowd.wav";
 constexpr CChar8* CIGARETTE = "obj/special/cig.obj";
@@ -151,78 +191,35 @@ void Police01::setDay(Int day) {
   EnemyManager& e = *owner;
   tableStep = 0;
   e.idleTalkRange = 2;
-  if (day == 0 || day == 1) {
-    placeAt("C01_COP", 0, -1);
-    e.standingChoice = 1;
-    e.actionBreak();
-    e.state = STATE_STOPPED;
-    routine = STANDING;
-    e.setInactive(true);
-    dress("Jacket");
-  } else if (day >= 2) {
+  if (day >= 2)
     if (ItemObject* c = cigarette.get()) c->markUsed();
-    switch (day) {
-      case 2: case 3: case 4: case 5: case 7: case 8: case 9: case 12:
-        if (e.mesh) e.mesh->hide("BodyHide");
-        e.noNightRest = true;
-        e.setInactive(true);
-        break;
-      case 6:
-      case 11:
-        if (day == 6) {
-          e.idleTalkRange = 7;
-          e.setInactive(false);
-        }
-        e.ctrl.actor.active(true);
-        placeAt("police01", 0, 1);
-        e.standingChoice = 0;
-        e.actionBreak();
-        e.state = STATE_REST;
-        routine = REMARKS;
-        dress(day == 6 ? "BodyHide" : "Jacket");
-        break;
-      case 13:
-        e.ctrl.actor.active(true);
-        placeAt("copClass", 0, 1);
-        e.standingChoice = 1;
-        e.actionBreak();
-        e.state = STATE_STOPPED;
-        routine = STANDING;
-        dress("Jacket");
-        break;
-      case 14:
-        if (routine == TO_GARAGE) break;
-        e.ctrl.actor.active(true);
-        e.setWaypoint("copBathroom");
-        if (const Vec* p = Script::WorldWaypointPoint("Cutscene13", 0)) {
-          e.teleport(*p + Vec(1, 0, 0));
-          e.faceTowards(*p);
-        }
-        e.standingChoice = 1;
-        e.actionBreak();
-        e.state = STATE_STOPPED;
-        routine = STANDING;
-        dress("BodyHide");
-        break;
-      case 15:
-        routine = TO_GARAGE;
-        e.actionBreak();
-        placeAt("cop_tocarage", 0, -1);
-        e.state = STATE_REST;
-        dress("BodyHide");
-        break;
-      case 16:
-        routine = STANDING;
-        e.setInactive(false);
-        e.noNightRest = e.canSpot = false;
-        e.actionBreak();
-        placeAt("cops16", 1, 0);
-        e.state = STATE_STOPPED;
-        dress("BodyHide");
-        e.actionBreak();
-        break;
-      default: break;
+  const McGuffin::DayRow* r = McGuffin::DayOf(day);
+  if (r && r->day == 14 && routine == TO_GARAGE) r = nullptr; // a garage walk goes on
+  if (r) {
+    if (r->talkRange) e.idleTalkRange = r->talkRange;
+    if (r->play == McGuffin::IN_PLAY) e.setInactive(false);
+    if (r->clearFlags) e.noNightRest = e.canSpot = false;
+    if (r->bodyActive) e.ctrl.actor.active(true);
+    if (r->day == 14) {
+      // Beside the bathroom scene's mark, facing it.
+      e.setWaypoint(r->waypoint);
+      if (const Vec* p = Script::WorldWaypointPoint("Cutscene13", 0)) {
+        e.teleport(*p + Vec(1, 0, 0));
+        e.faceTowards(*p);
+      }
+    } else {
+      placeAt(r->waypoint, r->point, r->face);
     }
+    if (r->standing >= 0) e.standingChoice = Byte(r->standing);
+    e.actionBreak();
+    e.state = r->state;
+    routine = r->routine;
+    if (r->play == McGuffin::OUT_OF_PLAY) e.setInactive(true);
+    dress(r->hidden);
+  } else if (McGuffin::Absent(day)) {
+    if (e.mesh) e.mesh->hide("BodyHide");
+    e.noNightRest = true;
+    e.setInactive(true);
   }
   if (DestructObject* d = yardLight.get())
     if (d->mesh()) d->mesh()->hideAll();

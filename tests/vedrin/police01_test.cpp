@@ -292,6 +292,7 @@ TEST_F(McGuffin, EachDaySetsHimUp) {
   waypoint(u"copClass", {Vec(26, 0.1f, 34), Vec(27, 0.1f, 34)});
   waypoint(u"cop_tocarage", {Vec(4, 0.1f, 44), Vec(5, 0.1f, 44)});
   waypoint(u"cops16", {Vec(6, 0.1f, 36), Vec(7, 0.1f, 36)});
+  waypoint(u"Cutscene13", {Vec(12, 0.1f, 30)});
   const struct {
     Int         day;
     Bool        inactive, noNightRest;
@@ -305,6 +306,7 @@ TEST_F(McGuffin, EachDaySetsHimUp) {
       {6, false, false, Police01::REMARKS, 0, 7, POLICE01[0], "BodyHide"},
       {11, true, false, Police01::REMARKS, 0, 2, POLICE01[0], "Jacket"},
       {13, true, false, Police01::STANDING, 2, 2, Vec(26, 0.1f, 34), "Jacket"},
+      {14, true, false, Police01::STANDING, 2, 2, Vec(13, 0.1f, 30), "BodyHide"}, // a metre beside the mark
       {15, true, false, Police01::TO_GARAGE, 0, 2, Vec(4, 0.1f, 44), "BodyHide"},
       {16, false, false, Police01::STANDING, 2, 2, Vec(7, 0.1f, 36), "BodyHide"},
   };
