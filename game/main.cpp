@@ -32,6 +32,7 @@
 #include "frame/entry.h"
 #include "frame/game_states.h"
 #include "frame/loading_screen.h"
+#include "objects/destruct_object.h"
 #include "objects/doors_object.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
@@ -69,9 +70,8 @@ int64_t HarnessSave() {
 // The profile's save read back: the game gathered again right after the load
 // must give the file's bytes (camera, clock, powers, chores, journal, the
 // world's name and every stored world state).
-std::string HarnessLoad() {
-  const Str path = HarnessSavePath();
-  File      saved;
+std::string HarnessLoadPath(const Str& path) {
+  File saved;
   if (!saved.readTry(path)) return "there is no saved game";
   std::string bytes(size_t(saved.size()), '\0');
   if (!bytes.empty() && !saved.get(bytes.data(), Int(bytes.size()))) return "the saved game cannot be read";
@@ -92,6 +92,28 @@ std::string HarnessLoad() {
   if (!back.empty()) again.get(back.data(), Int(back.size()));
   if (back != bytes) return "the state read back differs from the saved one";
   return "";
+}
+std::string HarnessLoad() { return HarnessLoadPath(HarnessSavePath()); }
+// Another of the profile's saved games, by its file name (the scenario's
+// reader lets no folder into the name).
+std::string HarnessLoadFile(const std::string& file) {
+  return HarnessLoadPath(GetGameGlobals().saveFolder + GetGameMenu().mainWindow.profileName + "/" + Str(file.c_str()));
+}
+
+// The harness's "destructible": the last breakable object of that name
+// (letter case ignored) broken as telekinesis breaks it; one broken already
+// is refused.
+bool HarnessDestructible(const VedrinRun::Action& a) {
+  GameGlobals& g = GetGameGlobals();
+  for (Int i = g.destructibles.elms() - 1; i >= 0; i--) {
+    DestructObject& d = g.destructibles[i];
+    if (!Equal(d.name(), Str(a.text.c_str())())) continue;
+    if (d.broken) return false;
+    if (Player* p = GetPlayer()) p->lastDestroyed = d.name;
+    d.toPieces();
+    return true;
+  }
+  return false;
 }
 
 // The doors the characters opened on their walks, by name, in the order first
@@ -648,6 +670,8 @@ int main(int argc, char** argv) {
   Harness = &run;
   run.hooks.save = HarnessSave;
   run.hooks.load = HarnessLoad;
+  run.hooks.loadFile = HarnessLoadFile;
+  run.hooks.destructible = HarnessDestructible;
   run.hooks.loading = [] { return bool(GetGameGlobals().loading.load()); };
   run.hooks.clockSpeed = [](int speed) { GetWorldTime().setSpeed(MV::Flt(speed)); };
   // As the debug menu's "Skip to chapter:": a chapter clears the intro.

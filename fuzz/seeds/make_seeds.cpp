@@ -116,6 +116,7 @@
 #include "characters/police02.h"
 #include "characters/mother.h"
 #include "characters/mechanic.h"
+#include "characters/police01.h"
 #include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
@@ -2409,7 +2410,8 @@ void VedrinObjRecordSeeds() {
                    {u"Maid03", "character-maid03"}, {u"Driver", "character-driver"},
                    {u"Police02", "character-police02"},
                    {u"Mother", "character-mother"},
-                   {u"Mechanic", "character-mechanic"}};
+                   {u"Mechanic", "character-mechanic"},
+                   {u"Police01", "character-police01"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);
@@ -2434,6 +2436,8 @@ void VedrinObjRecordSeeds() {
         m->choreStep = Mother::TRASH, m->toysCount = 3, m->clothesCount = 7, m->toothbrushOpen = true;
       // Will's with his one byte (the cage closed).
       if (Mechanic* m = dynamic_cast<Mechanic*>(c.script)) m->cageClosed = 1;
+      // McGuffin's with his routine and the garage walk's autosave byte.
+      if (Police01* m = dynamic_cast<Police01*>(c.script)) m->routine = Police01::TO_GARAGE, m->autosaveDone = true;
       Seed(row.seed, record(0, c));
     }
   }

@@ -19,6 +19,7 @@
 #include "characters/police02.h"
 #include "characters/mother.h"
 #include "characters/mechanic.h"
+#include "characters/police01.h"
 #include "characters/tom.h"
 #include "characters/tutor.h"
 #include "characters/tutorial_agent.h"
@@ -56,8 +57,8 @@ const ScriptRow ScriptRows[] = {
     {"Driver", MakeScript<Driver>, "Michael", 31, 14, 14},
     {"Grandfather", MakeScript<Grandfather>, "Fabius", 26, 10, 10, 7, 30},
     {"Driver", MakeScript<EnemyScript>, "Michael", 31, 14, 14},
-    {"Police01", MakeScript<EnemyScript>, "McGuffin", -1, -1, 21},
     {"Police02", MakeScript<Police02>, "Terrence", 35, -1, 17},
+    {"Police01", MakeScript<Police01>, "McGuffin", -1, -1, 21},
     {"PriestExtra", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},
     {"Priest01", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},
     {"Priest02", MakeScript<EnemyScript>, "Dicosimo", -1, -1, 19},

@@ -195,7 +195,10 @@ struct Run::Impl {
         if (summary.saveSize < 0) fail(a, "the save failed");
       } else if (a.kind == ActionKind::Load) {
         summary.loads++;
-        const std::string problem = hooks->load ? hooks->load() : std::string("the program cannot load");
+        const std::string problem = !a.text.empty() ? (hooks->loadFile ? hooks->loadFile(a.text)
+                                                                        : std::string("the program cannot load"))
+                                    : hooks->load ? hooks->load()
+                                                  : std::string("the program cannot load");
         if (!problem.empty()) summary.loadsFailed++, fail(a, "the load failed: " + problem);
       } else if (a.kind == ActionKind::Quit || a.kind == ActionKind::Report) {
         if (hooks->report) summary.report += hooks->report();
@@ -226,6 +229,8 @@ struct Run::Impl {
         else if (a.kind == ActionKind::ItemUse) pressButton0After(a);
       } else if (a.kind == ActionKind::UsableUse) {
         if (!hooks->usable || !hooks->usable(a)) fail(a, "the program refused the object's use");
+      } else if (a.kind == ActionKind::DestructibleBreak) {
+        if (!hooks->destructible || !hooks->destructible(a)) fail(a, "the program refused to break the object");
       }
     }
   }

@@ -46,6 +46,9 @@ struct RunHooks {
   // The harness's "load": reads the save back; empty when it succeeded and
   // brought back what was saved, else what went wrong.
   std::function<std::string()> load;
+  // The harness's "load <file>": the profile's saved game of that file name
+  // read back, as load reads the autosave.
+  std::function<std::string(const std::string&)> loadFile;
   // Whether the loading screen is up (counted as loading time).
   std::function<bool()> loading;
   // Whether a thread of the program works beside the frame, outside its
@@ -79,6 +82,9 @@ struct RunHooks {
   // A usable object's use; false when the program refuses it (no object of
   // that name).
   std::function<bool(const Action&)> usable;
+  // A breakable object broken; false when the program refuses it (no such
+  // object, or it is broken already).
+  std::function<bool(const Action&)> destructible;
   // The game world's state after a frame (the day, day or night, the
   // environment applied), empty outside play; each change is summed up.
   std::function<std::string()> world;

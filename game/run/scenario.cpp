@@ -29,6 +29,14 @@ bool PlainFileName(const std::string& s) {
   return true;
 }
 
+// A save file's name in the profile's folder: no folder, nothing hidden.
+bool SaveFileName(const std::string& s) {
+  if (s.size() < 5 || s.size() > 64 || s[0] == '.' || s.compare(s.size() - 4, 4, ".sav") != 0) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '_' && c != '.') return false;
+  return true;
+}
+
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream       in(line);
   std::vector<std::string> w;
@@ -127,6 +135,15 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       out.actions.push_back(a);
     } else if ((verb == "save" || verb == "load" || verb == "quit") && arity(0)) {
       a.kind = verb == "save" ? ActionKind::Save : verb == "load" ? ActionKind::Load : ActionKind::Quit;
+      out.actions.push_back(a);
+    } else if (verb == "load" && args >= 1) {
+      a.kind = ActionKind::Load;
+      a.text = RestAfter(line, 2);
+      if (!SaveFileName(a.text)) return fail("'" + a.text + "' is not a save file name");
+      out.actions.push_back(a);
+    } else if (verb == "destructible" && args == 2 && w[3] == "break") {
+      a.kind = ActionKind::DestructibleBreak;
+      a.text = w[2];
       out.actions.push_back(a);
     } else if (verb == "clock" && arity(1)) {
       if (!Number(w[2], 0, 1000000, a.code)) return fail("the clock's speed is a whole number 0..1000000");

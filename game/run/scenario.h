@@ -19,6 +19,10 @@
 //   <frame> save | load | quit    harness actions the program carries out
 //                                 (a program that ends itself on its own
 //                                 before a last "quit" completes the run)
+//   <frame> load <file>           the profile's saved game of that file name
+//                                 (the rest of the line: letters, digits,
+//                                 blanks, "-", "_" and ".", ending ".sav")
+//                                 read back, as "load" reads the autosave
 //   <frame> focus lost|back       the application's focus
 //   <frame> clock <speed>         the game clock's speed: game seconds a
 //                                 second, 0..1000000 (1 is real time)
@@ -74,6 +78,9 @@
 //                                 stove)
 //   <frame> usable <name> use     the usable object of that name used, as
 //                                 a script uses it
+//   <frame> destructible <name> break
+//                                 the breakable object of that name broken
+//                                 into its pieces, as telekinesis breaks it
 //   <frame> step <n>              from this frame on each frame lasts n
 //                                 sixtieths of a second on the clock
 //                                 (1..10; 1, the start's, is 60 frames a
@@ -94,14 +101,16 @@ namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
                         FocusBack, Clock, Chapter, Type, Cutscene, CutsceneEnd, CameraPeek, CameraShot,
                         CameraFixed, CharacterSit, CharacterStand, CharacterEvent, ItemThrow, ItemUse, ItemTake,
-                        ItemAway, ItemPut, UsableUse, FrameStep, Report, ItemLift, CharacterControl, LessonEnd };
+                        ItemAway, ItemPut, UsableUse, FrameStep, Report, ItemLift, CharacterControl, LessonEnd,
+                        DestructibleBreak };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
   int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene, seconds, event or frame step
   int         dx = 0, dy = 0;
-  std::string text;       // click target, typed text, screenshot file, marker, character, item or object
+  std::string text;       // click target, typed text, screenshot file, marker, character, item, object or
+                          // the save file a load reads (empty: the autosave)
   std::string arg;        // the chair a character sits on, the character an item is thrown at, the door
                           // or item an item is put on (empty: the usable trigger that takes it), the item a
                           // controlled character is sent to

@@ -84,6 +84,9 @@ void MainMenuWindow::create() {
   if (design.load(u"hud/menu/menuwindow.gobj"))
     if (Window* w = design.findWindow(u"menuwin")) {
       frame.create(*w);
+      // On the window's own level: above it, the decoration would take the
+      // clicks meant for the question's buttons whenever it shows.
+      frame.level(-1);
       frame.hide();
       if (Gui.desktop()) Gui += frame;
       frame.moveToBottom();
@@ -229,6 +232,7 @@ Int MainMenuWindow::askQuestion(Bool quit) {
     AddButton(*this, noButton, Rect(0.6f * w - 0.1f, -0.675f, 0.6f * w + 0.1f, -0.625f), MenuText(15), null, 7, 0,
               BUTTON_TOGGLE);
     frame.fadeIn();
+    activate(); // over the decoration the fade-in brought up
     questionShown = true;
   }
   if (yesButton()) {

@@ -432,7 +432,9 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"mother_start", {Game::WAYPOINT_LOOP, 6}},         {"nightMom", {Game::WAYPOINT_LOOP, 18}},
           {"motherNight10", {Game::WAYPOINT_PING_PONG, 6}},   {"MotherSit", {Game::WAYPOINT_SINGLE, 2}},
           // Will's round (point 6 at the washing machine) and his night walk.
-          {"Mechanic", {Game::WAYPOINT_SINGLE, 7}}, {"mechanicNight10", {Game::WAYPOINT_PING_PONG, 5}}};
+          {"Mechanic", {Game::WAYPOINT_SINGLE, 7}}, {"mechanicNight10", {Game::WAYPOINT_PING_PONG, 5}},
+          // McGuffin's night watch and his garage walk.
+          {"nightcop", {Game::WAYPOINT_SINGLE, 3}}, {"cop_tocarage", {Game::WAYPOINT_SINGLE, 9}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -1337,6 +1339,60 @@ TEST_F(GameData, TheTutorsClassroomHasWhatHisDaysUse) {
   EXPECT_NE(revolver.findParam(u"needsCombine"), nullptr);
   EXPECT_TRUE(Equal(bullets.findParam(u"combineTo")->asText(), u"revolver"));
   EXPECT_TRUE(Equal(bullets.findParam(u"combinedName")->asText(), u"revolver"));
+}
+
+// McGuffin's yard: what his script finds by name (the yard light as a
+// breakable and as a cone light, the marker of the garage walk), the
+// dinner table, his actions, his body's parts, the templates he makes
+// objects of, and the garage walk ending by the driver's place.
+TEST_F(GameData, McGuffinsYardHasWhatHisNightUses) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 1")));
+  std::map<std::string, Int> yard;
+  Int                        tables = 0;
+  const Game::AreaObj*       cop = nullptr;
+  Game::Waypoint             dinner; // his place at the dinner, facing the table
+  ASSERT_TRUE(dinner.load(P(path("World/world.world/Game/Waypoint/police01"))));
+  ASSERT_EQ(dinner.points.elms(), 2);
+  for (Int i = 0; i < area.d.objs.elms(); i++) {
+    const Game::AreaObj& o = area.d.objs[i];
+    const std::string    type(Str8(o.type())());
+    const Param*         name = o.findParam(u"name");
+    if (name && Equal(name->asText(), u"yardLight")) yard[type]++;
+    if (name && Equal(name->asText(), u"copToCarage1")) yard[type]++;
+    if (name && Equal(name->asText(), u"Police01")) cop = &o;
+    tables += type == "OBJ_STATIC" && o.mesh() && Equal(_Meshes.name(o.mesh()()), u"Obj/House/table.mesh") &&
+              Dist(o.matrix.pos, dinner.points[1].pos) < 1.5f;
+  }
+  EXPECT_EQ(yard, (std::map<std::string, Int>{{"OBJ_DESTRUCTIBLE", 1}, {"OBJ_LIGHT_CONE", 1}, {"OBJ_CAMERA", 1}}));
+  EXPECT_EQ(tables, 1) << "the dinner table before his place";
+  ASSERT_NE(cop, nullptr);
+  EXPECT_EQ(std::string(Str8(cop->type())()), "OBJ_CHR");
+  for (const char16_t* action : {u"action1", u"action2"}) {
+    Animation a;
+    EXPECT_TRUE(a.load(P(path(std::string(Str8(cop->findParam(action)->asText())()))))) << Str8(action)();
+  }
+  Mesh body;
+  ASSERT_TRUE(body.load(P(path("Obj/Characters/cop01.mesh"))));
+  std::vector<std::string> parts;
+  for (Int i = 0; i < body.parts.elms(); i++) parts.push_back(body.parts[i].name);
+  EXPECT_EQ(parts, (std::vector<std::string>{"body", "head", "hat", "Jacket", "BodyHide"}));
+  EXPECT_NE(body.skeleton()->findPoint("headPoint"), nullptr);
+  const struct {
+    const char* file;
+    const char* type;
+  } templates[] = {{"obj/special/cig.obj", "OBJ_ITEM"},
+                   {"obj/special/cigsmoke.obj", "OBJ_PARTICLES"},
+                   {"Characters/cop01/head.obj", "OBJ_ITEM"}};
+  for (const auto& t : templates) {
+    Game::ObjParams o;
+    ASSERT_TRUE(o.load(P(path(t.file)))) << t.file;
+    EXPECT_EQ(std::string(Str8(o.type())()), t.type) << t.file;
+  }
+  Game::Waypoint walk, driver;
+  ASSERT_TRUE(walk.load(P(path("World/world.world/Game/Waypoint/cop_tocarage"))));
+  ASSERT_TRUE(driver.load(P(path("World/world.world/Game/Waypoint/driverStart"))));
+  EXPECT_LT(Dist(walk.points[8].pos, driver.points[0].pos), 3);
 }
 
 // Susan's corner: the objects her script finds by name, the trigger at the

@@ -137,9 +137,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The intro, the menu, the first day's play; back to the menu and a new
     // game; back to the menu again and into play by the load window; the
     // game ended by its own quit.
-    // Then four new games: the tutorial, a rainy day, a snowy day and day 9.
+    // Then five new games: the tutorial, a rainy day, a snowy day, day 9 and
+    // the night of day 5.
     EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay "
-                               "menu gameplay menu gameplay"))
+                               "menu gameplay menu gameplay menu gameplay"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
@@ -234,7 +235,7 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // Chapter 9 wakes on day 8 in the tutorial room, whose lesson hands back
     // to day 9.
     EXPECT_NE(r.out.find(" > day 11 day nightstorm > day 7 day winter > day 8 day cloudy > day 8 day hell > day 8 day "
-                         "cloudy > day 9 day spring\n"),
+                         "cloudy > day 9 day spring > "),
               std::string::npos)
         << r.out;
     // Lucifer's first lesson: every hint in its order, then the hand-back.
@@ -274,6 +275,24 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // Seven times 15 % of chores: one completed, the spirit board freed
     // first, the music box and the tricycle still waiting.
     EXPECT_TRUE(HasLine(r.out, "chores: 1 completed (spiritBoard), 5% toward the next, 2 waiting")) << r.out;
+    // The night of day 5 (a new profile "Dan" in the place of Cid's, deleted):
+    // day 5 wakes with cutscene 41; the clock runs into the night; the
+    // detective's watch begins, his yard light is broken, the rat poison held
+    // and pocketed, and the night ends on the morning of day 6 (the cloudy
+    // preset, then the day's own), waking with 41 again; its two saves are
+    // written and both load back (the load line above). After the loads the
+    // butler's day 6 starts cutscene 14. He stands at his dinner place.
+    EXPECT_NE(r.out.find(" > day 9 day spring > day 5 day cloudy > day 5 night nightstorm > day 6 day cloudy > day 6 "
+                         "day winterevening\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\ncutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, "
+                         "30), 41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(HasEntry(r.out, "Police01 state 2 at 6.9, 44.5 point 0")) << r.out;
+    for (const char* save : {"Dan/autosave.sav", "Dan/Chapter 05c.sav"})
+      EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + save)) << save;
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
           "next-day.png", "safe-open.png", "journal.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png",
@@ -282,10 +301,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }
     // The pause menu's options window and its key bindings, shown once each;
-    // the tutorial room's, the rain's, the chore's, the snow's and the lawn's
-    // pictures.
+    // the tutorial room's, the rain's, the chore's, the snow's, the lawn's and
+    // the night's end's and the morning's pictures.
     for (const char* shot : {"options.png", "keys.png", "tutorial-profile.png", "tutorial-end.png", "rain-sheltered.png",
-                             "chore.png", "snow.png", "lawn.png"})
+                             "chore.png", "snow.png", "lawn.png", "night-end.png", "morning.png"})
       EXPECT_EQ(MVTest::ReadFile(Installed->dir.file("shots/") + shot).substr(1, 3), "PNG") << shot;
     // The marker shot took the picture away from the fixed shot of the view.
     const auto shot = [](const char* name) { return MVTest::ReadFile(Installed->dir.file("shots/") + name); };

@@ -413,6 +413,40 @@ TEST_F(RunHarnessTest, AUsableObjectsUseReachesTheProgramInItsFrame) {
   EXPECT_EQ(Start("5 usable tv use\n9 quit\n", RunHooks()), 2) << "a program without usable objects";
 }
 
+// A load of a named save reaches the program with its file name (a plain
+// load its autosave's); a breakable object's break reaches it in its frame.
+TEST_F(RunHarnessTest, ANamedLoadAndABreakReachTheProgram) {
+  std::vector<std::string> calls;
+  RunHooks                 hooks;
+  hooks.load = [&calls] { return calls.push_back("autosave"), std::string(); };
+  hooks.loadFile = [&calls](const std::string& file) {
+    calls.push_back(file);
+    return file == "Chapter 05c.sav" ? std::string() : std::string("no such save");
+  };
+  hooks.destructible = [&calls](const Action& a) {
+    calls.push_back(a.text + " at " + std::to_string(Updates));
+    return a.text != "nothing";
+  };
+  EXPECT_EQ(Start("40 destructible yardLight break\n41 load\n42 load Chapter 05c.sav\n50 quit\n", hooks), 0)
+      << summary.error;
+  EXPECT_EQ(calls, (std::vector<std::string>{"yardLight at 39", "autosave", "Chapter 05c.sav"}));
+  EXPECT_EQ(summary.loads, 2);
+  const struct {
+    const char* scenario;
+    const char* error;
+  } rows[] = {{"40 load Chapter 06.sav\n50 quit\n", "line 1: the load failed: no such save"},
+              {"40 destructible nothing break\n50 quit\n", "line 1: the program refused to break the object"}};
+  for (const auto& r : rows) {
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Start(r.scenario, hooks), 2) << r.scenario;
+    EXPECT_EQ(summary.error, r.error);
+  }
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 load x.sav\n9 quit\n", RunHooks()), 2) << "a program without named loads";
+}
+
 TEST_F(RunHarnessTest, FocusActionsReachTheApplication) {
   EXPECT_EQ(Start("40 focus lost\n42 focus back\n44 quit\n"), 0);
   EXPECT_TRUE(Inactive);

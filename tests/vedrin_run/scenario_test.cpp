@@ -91,13 +91,15 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
 
 // The running scene ended, a script's event, an item taken and one put into
 // another item, an item lifted by telekinesis, a character sent by mind
-// control to an item and the tutorial room's lesson handed back.
+// control to an item, the tutorial room's lesson handed back, a named save
+// loaded and a breakable object broken.
 TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
   Scenario    s;
   std::string error;
   ASSERT_TRUE(ParseScenario("3 cutscene end\n3 character Guest01 event 1\n4 item matches take\n"
                             "5 item ovenKnob put Oven\n6 character Tom event 0\n7 item lawnmower lift\n"
-                            "8 character Gardener control lawnmower\n9 lesson end\n",
+                            "8 character Gardener control lawnmower\n9 lesson end\n"
+                            "10 load Chapter 05c.sav\n11 destructible yardLight break\n",
                             s, error))
       << error;
   const struct {
@@ -112,7 +114,9 @@ TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
               {ActionKind::CharacterEvent, 0, "Tom", ""},
               {ActionKind::ItemLift, 0, "lawnmower", ""},
               {ActionKind::CharacterControl, 0, "Gardener", "lawnmower"},
-              {ActionKind::LessonEnd, 0, "", ""}};
+              {ActionKind::LessonEnd, 0, "", ""},
+              {ActionKind::Load, 0, "Chapter 05c.sav", ""},
+              {ActionKind::DestructibleBreak, 0, "yardLight", ""}};
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
     EXPECT_EQ(s.actions[i].kind, rows[i].kind) << i;
@@ -189,6 +193,12 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 step 11\n", "line 1: a frame lasts a whole number of sixtieths 1..10"},
       {"1 step\n", "line 1: unknown action 'step'"},
       {"1 report now\n", "line 1: unknown action 'report now'"},
+      {"1 load ../x.sav\n", "line 1: '../x.sav' is not a save file name"},
+      {"1 load /tmp/x.sav\n", "line 1: '/tmp/x.sav' is not a save file name"},
+      {"1 load notes.txt\n", "line 1: 'notes.txt' is not a save file name"},
+      {"1 load .sav\n", "line 1: '.sav' is not a save file name"},
+      {"1 destructible yardLight\n", "line 1: unknown action 'destructible yardLight'"},
+      {"1 destructible yardLight break now\n", "line 1: unknown action 'destructible yardLight break now'"},
   };
   for (const Row& r : rows) {
     Scenario    s;

@@ -368,5 +368,14 @@ void HouseMother(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // placed (ids from n + 1).
 bool WriteMechanicModels(Out& out);
 void HouseMechanic(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// McGuffin's yard (police01_data.cpp): his body, actions, the cigarette's,
+// its smoke's and his head's templates, the murmur, his death's blood
+// bursts and his waypoints "nightcop", "police01" and "cop_tocarage" in
+// `world` (after the characters' model, the butchery lamp's pieces, the
+// driver's waypoints and the HUD's particle images); and he with the yard
+// light, its cone light, the dinner table and the marker "copToCarage1"
+// placed in the world's south area, appended to the house's objects.
+bool WritePolice01Models(Out& out, const std::string& world);
+void HousePolice01(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -239,6 +239,17 @@ const OwnLine OWN_LINES[] = {
     {40, 17, u"The compressor needs power."},
     {40, 18, u"The nail gun is ready."},
     {40, 57, u"Someone is coming."},
+    // McGuffin, the detective (category 25): caught at night (1), hurt or
+    // the light put out (2), the night's greeting and his look around (3),
+    // used (4), his word at the dinner (9); the garage walk's subtitle (40,
+    // 19) and his ordinary-day remark (17, 42).
+    {25, 1, u"Got you. What are you doing out here at this hour?"},
+    {25, 2, u"Hey! Who did that?"},
+    {25, 3, u"Quiet night. Too quiet."},
+    {25, 4, u"Run along, kid. I'm working."},
+    {25, 9, u"A fine dinner. Shame about the company."},
+    {40, 19, u"Follow the detective to the garage."},
+    {17, 42, u"Nice house you have here."},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what

@@ -183,6 +183,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseScenes19To21(v, n);
   HousePolice02(v, n);
   HouseMechanic(v, n);
+  HousePolice01(v, n);
   return v;
 }
 
@@ -394,6 +395,7 @@ bool WriteWorld(Out& out) {
   if (!WritePolice02Models(out, WORLD)) return false;
   if (!WriteMotherModels(out, WORLD)) return false;
   if (!WriteMechanicModels(out)) return false;
+  if (!WritePolice01Models(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
