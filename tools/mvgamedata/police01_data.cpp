@@ -54,17 +54,6 @@ bool WriteTemplate(Out& out, const std::string& file, Game::ObjParams& o) {
   return out.done(file, o.save(out.path(file)));
 }
 
-bool WriteParticle(Out& out, const char* name, const char* image, const Color& c, Int count, Flt radius, Flt life,
-                   const Vec& vel) {
-  ImagePtr img;
-  img.require(Str(image));
-  Particles p;
-  p.create(img, c, count, radius, life);
-  p.vel_constant = vel;
-  p.vel_random = 0.4f;
-  return out.done(name, p.save(out.path(name), false));
-}
-
 // The garage walk: nine points from his yard to the driver's place, whose
 // first point is read from the driver's own waypoint.
 bool WriteGarageWalk(Out& out, const std::string& world) {
@@ -83,20 +72,16 @@ bool WriteGarageWalk(Out& out, const std::string& world) {
 bool WritePolice01Models(Out& out, const std::string& world) {
   if (!WriteCharacterBody(out, BODY, {"body", "head", "hat", "Jacket", "BodyHide"}, {{"headPoint", Vec(0, 1.7f, 0.1f)}}) ||
       !WriteAction(out, SMOKE_ANIM, 3, true) || !WriteAction(out, LOOK_ANIM, 2, false) ||
-      !WriteBoxModel(out, "special/cig", CLOTH, Box(Vec(-0.005f, 0, -0.04f), Vec(0.005f, 0.01f, 0.04f))) ||
       !WriteBoxModel(out, "Characters/cop01/head", CLOTH, Box(Vec(-0.12f, 0, -0.12f), Vec(0.12f, 0.25f, 0.12f))) ||
-      !WriteToneSound(out, "Sound/sfx/sfx_crowd.wav", 400) ||
-      !WriteParticle(out, "particle/bloodburst.particle", "particle/blood.gfx", Color(150, 10, 10, 255), 30, 0.05f,
-                     0.8f, Vec(0, 0.6f, 0)) ||
-      !WriteParticle(out, "particle/bloodburst2.particle", "particle/blood.gfx", Color(140, 10, 10, 255), 40, 0.05f,
-                     1.0f, Vec(0, 0.8f, 0)))
+      !WriteToneSound(out, "Sound/sfx/sfx_crowd.wav", 400))
     return false;
-  Game::ObjParams cig, head, smoke;
-  ItemTemplate(cig, "Obj/special/cig", u"cigarette", 2);
+  // The cigarette ("obj/special/cig.obj") comes with the winter scenes, his
+  // death's two blood bursts with the mother's and the deputy's data.
+  Game::ObjParams head, smoke;
   ItemTemplate(head, "Obj/Characters/cop01/head", u"copHead", 2);
   smoke.type(true, "OBJ_PARTICLES");
   NewParam(smoke, u"particles", PARAM_STR).text = u"particle/cigaretteSmoke.particle";
-  if (!WriteTemplate(out, "obj/special/cig.obj", cig) || !WriteTemplate(out, "Characters/cop01/head.obj", head) ||
+  if (!WriteTemplate(out, "Characters/cop01/head.obj", head) ||
       !WriteTemplate(out, "obj/special/cigsmoke.obj", smoke))
     return false;
   return WriteWalk(out, world, "nightcop", {NIGHTCOP[0], NIGHTCOP[1], NIGHTCOP[2]}) &&
