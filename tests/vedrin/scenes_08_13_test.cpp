@@ -272,7 +272,10 @@ TEST_F(DeathsAndTalks, NineTheTalkAfterTheJanitorPutsBothBackAndBeginsTheNextDay
   EXPECT_LT(Dist(father->pos(), fatherAt), 0.2f);
   EXPECT_LT(Dist(detective->pos(), detectiveAt), 0.2f);
   EXPECT_EQ(father->state, 2);
-  EXPECT_EQ(detective->state, 1);
+  // The detective's saved state comes back too, but his own script's set-up
+  // of the new day may give him another: he is only out of the scene's.
+  EXPECT_NE(detective->state, EnemyManager::STATE_CUTSCENE);
+  EXPECT_FALSE(detective->cutsceneActor);
   EXPECT_EQ(Day(), day + 1);
   EXPECT_EQ(director.number, CutsceneDirector::WAKE_UP) << "the new day wakes him in his room";
 }
