@@ -309,6 +309,10 @@ void Run::addState(MV::State& state, const std::string& name) {
 void Run::holdClock() {
   if (impl_->pump.joinable()) return;
   Platform::ClockManual(true);
+  // On from a whole second: the manual clock starts at the real one, whose
+  // fraction would make readings in milliseconds (the tick count, the sound
+  // thread's period) round differently from run to run.
+  Platform::ClockAdvance(Platform::PerfFrequency - Platform::PerfCounter() % Platform::PerfFrequency);
   impl_->stopPump = false;
   impl_->mainThread = std::this_thread::get_id();
   // The threads the clock wakes work before the frame's thread goes on.
