@@ -88,15 +88,22 @@ Bool GameplayInit() {
 
   GameMenu& m = GetGameMenu();
   if (!Saves.startLoading) Saves.startLoading = [] { GetLoadingScreen().start(); };
+  // The loading thread updates the world (its items pocket themselves, its
+  // objects draw from the global Random) while this thread goes on: it
+  // starts once, after everything below. A load's own start is held back,
+  // else its thread would run a pass, or not, at the scheduler's whim, and
+  // the inventory's reset or the noise's draws would land amid the pass.
+  void (*start_loading)() = Saves.startLoading;
   if (m.loadRequested) {
+    Saves.startLoading = nullptr;
     Saves.worldName = "World/World.world";
     Saves.load(GetGameGlobals().saveFolder + m.mainWindow.profileName + "/" + m.loadName);
+    Saves.startLoading = start_loading;
     m.loadName = "0";
     m.loadRequested = false;
   } else {
     Saves.newWorld(S + "World/" + m.worldName + ".world");
   }
-  GetLoadingScreen().start();
   GetInventory().reset();
   D.grassMirror(false).grassShadow(false);
   Water.draw_ocean = false;
@@ -105,6 +112,7 @@ Bool GameplayInit() {
   f.musicDue = true;
   GetEffectsManager().fade(0, 5, 1);
   GameplayMakeNoise(GameplayNoise);
+  start_loading();
   return true;
 }
 

@@ -30,6 +30,9 @@ namespace VedrinRun {
 namespace {
 namespace PW = Platform::Win32;
 constexpr uint64_t FRAME_NS = 1000000000ull / 60, PUMP_STEP_NS = 1000000;
+// Real time the clock waits at most for a thread it woke (a sound tick) to
+// sleep again: only a thread blocked on something else takes that long.
+constexpr uint32_t WOKEN_LIMIT_MS = 2000;
 
 Run* Active = nullptr;
 bool UpdateTrampoline() { return Active && Active->update(); }
@@ -89,7 +92,11 @@ struct Run::Impl {
   void pumpLoop() {
     while (!stopPump) {
       const bool frame_waits = pumping && Platform::ClockSleeps(mainThread) && !(hooks->busy && hooks->busy());
-      if (frame_waits || (pumpAll && Platform::ClockSleepers() > 0)) Platform::ClockAdvance(PUMP_STEP_NS);
+      if (frame_waits || (pumpAll && Platform::ClockSleepers() > 0)) {
+        Platform::ClockAdvance(PUMP_STEP_NS);
+        // What the step woke (a sound tick) is done before the next one.
+        Platform::ClockAwaitWoken(WOKEN_LIMIT_MS);
+      }
       // Otherwise looks again in 2 ms: the frame's own waits are few (a few
       // hundred in a whole scenario), so this delays a run by under a
       // second, where a look every 20 us kept the pump's thread at half the
@@ -276,6 +283,9 @@ struct Run::Impl {
     // said otherwise).
     const uint64_t used = Platform::PerfCounter() - frameClock;
     if (used < frameNs) Platform::ClockAdvance(frameNs - used);
+    // A sound tick or a rest the make-up woke is done before the next frame
+    // reads what it changes.
+    Platform::ClockAwaitWoken(WOKEN_LIMIT_MS);
     const bool loading = hooks->loading && hooks->loading();
     if (loading) {
       summary.loadingFrames++;
@@ -304,8 +314,14 @@ void Run::addState(MV::State& state, const std::string& name) {
 void Run::holdClock() {
   if (impl_->pump.joinable()) return;
   Platform::ClockManual(true);
+  // On from a whole second: the manual clock starts at the real one, whose
+  // fraction would make readings in milliseconds (the tick count, the sound
+  // thread's period) round differently from run to run.
+  Platform::ClockAdvance(Platform::PerfFrequency - Platform::PerfCounter() % Platform::PerfFrequency);
   impl_->stopPump = false;
   impl_->mainThread = std::this_thread::get_id();
+  // The threads the clock wakes work before the frame's thread goes on.
+  Platform::ClockSetDriven(impl_->mainThread);
   impl_->pumping = true; // start-up's waits, until the first frame
   impl_->pump = std::thread([this] { impl_->pumpLoop(); });
 }
@@ -329,6 +345,7 @@ void Run::stop() {
   impl_->started = false;
   impl_->stopPump = true;
   if (impl_->pump.joinable()) impl_->pump.join();
+  Platform::ClockSetDriven(std::thread::id());
   Platform::ClockManual(false);
   for (Impl::Wrapped& w : impl_->wrapped) w.state->update = w.update, w.state->draw = w.draw;
   if (Active == this) Active = nullptr;

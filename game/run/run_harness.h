@@ -10,7 +10,11 @@
 // the clock 1 ms at a time while the frame's own thread waits on it and no
 // thread of the program works beside it (RunHooks::busy); the frame is then
 // made up to its time. Work on other threads thus takes no clock time, so a
-// run's frames do not depend on the machine's speed. Actions stamped N:
+// run's frames do not depend on the machine's speed. A thread the clock
+// wakes (the sound thread's tick, the end of a loading thread's rest) is
+// done with its work before the frame's thread goes on or the clock moves
+// again, so where that work falls among the frames does not depend on how
+// the threads are scheduled either. Actions stamped N:
 // input is fed before frame N (a click puts the cursor on its button,
 // presses button 0 before frame N + 1 and releases it before frame N + 2,
 // as an item's use does with the use button, mouse button 0); "save",

@@ -2,6 +2,7 @@
 //   counters        PerfCounter, TickCount
 //   manual mode     ClockManual, ClockAdvance, ClockSetWall
 //   sleeping        ClockSleep, ClockWaitFor, ClockSleepers
+//   the driven thread  ClockSetDriven, ClockAwaitWoken
 //   calendar time   UtcNow, LocalNow, LocalToUtc, UtcToLocal
 #include <climits>
 #include "platform/clock.h"
@@ -54,7 +55,16 @@ struct SleepState {
   std::atomic<uint64_t>   generation{0};
   int                     unacknowledged = 0; // sleepers with seen != generation
   std::vector<Sleeper*>   sleepers;
+  // Threads an advance woke at their deadline that have not slept on the
+  // clock again nor ended (never the driven one), and the waits for them.
+  std::vector<std::thread::id> woken;
+  std::condition_variable      settled;
+  std::thread::id              driven;
 };
+
+// How long (real time) the driven thread waits at most for the others an
+// advance woke.
+constexpr uint32_t DRIVEN_WAIT_LIMIT_MS = 2000;
 
 // Built on first use: a global's constructor may already sleep.
 SleepState& State() {
@@ -62,12 +72,41 @@ SleepState& State() {
   return s;
 }
 
+// Whether this thread is in SleepState::woken; a thread that ends while it
+// is leaves the list as it goes.
+struct WokenMark {
+  bool on = false;
+  ~WokenMark();
+};
+thread_local WokenMark Woken;
+
+// Under the clock's mutex.
+void LeaveWoken(SleepState& st) {
+  if (!Woken.on) return;
+  Woken.on = false;
+  st.woken.erase(std::find(st.woken.begin(), st.woken.end(), std::this_thread::get_id()));
+  if (st.woken.empty()) st.settled.notify_all();
+}
+WokenMark::~WokenMark() {
+  if (!on) return;
+  SleepState&                 st = State();
+  std::lock_guard<std::mutex> g(st.mutex);
+  LeaveWoken(st);
+}
+
+// Under the clock's mutex: every thread the last advance woke has looked at
+// the time, and none of them is still working.
+bool Settled(const SleepState& st) { return st.unacknowledged == 0 && st.woken.empty(); }
+
 // Under the clock's mutex.
 void Acknowledge(SleepState& st, Sleeper& s) {
   uint64_t g = st.generation;
   if (s.seen == g) return;
   s.seen = g;
-  if (--st.unacknowledged == 0) st.acknowledged.notify_all();
+  if (--st.unacknowledged == 0) {
+    st.acknowledged.notify_all();
+    st.settled.notify_all();
+  }
 }
 
 // Wakes every sleeper to look at a changed time or mode and waits until all
@@ -94,6 +133,7 @@ bool ManualWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
   lock.unlock();
   {
     std::lock_guard<std::mutex> g(st.mutex);
+    LeaveWoken(st); // asleep again: its work since the wake is done
     asleep = manual; // switched off meanwhile: released like the others
     if (asleep) {
       s.deadline = manual_ns + ns;
@@ -110,11 +150,22 @@ bool ManualWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
     }
     lock.unlock();
     {
-      std::lock_guard<std::mutex> g(st.mutex);
+      std::unique_lock<std::mutex> g(st.mutex);
       Acknowledge(st, s);
       if (finished || !manual || manual_ns >= s.deadline) {
         st.sleepers.erase(std::find(st.sleepers.begin(), st.sleepers.end(), &s));
         asleep = false;
+        const bool timed = !finished && manual;
+        if (timed && s.thread == st.driven) {
+          // The others this advance woke go first; a mode switched off or
+          // a driver gone releases it at once. A woken thread blocked on
+          // something else holds it up for at most a while, not for ever.
+          st.settled.wait_for(g, std::chrono::milliseconds(DRIVEN_WAIT_LIMIT_MS),
+                              [&st, &s] { return Settled(st) || !manual || st.driven != s.thread; });
+        } else if (timed && st.driven != std::thread::id()) {
+          st.woken.push_back(s.thread);
+          Woken.on = true;
+        }
       }
     }
     lock.lock();
@@ -131,7 +182,10 @@ void ClockManual(bool on) {
     manual_wall = int64_t(Real(CLOCK_REALTIME) / 1000000000ull) - int64_t(manual_ns / 1000000000ull);
   }
   manual = on;
-  if (!on) WakeSleepers(st, lock);
+  if (!on) {
+    st.settled.notify_all();
+    WakeSleepers(st, lock);
+  }
 }
 bool ClockIsManual() { return manual; }
 
@@ -161,6 +215,20 @@ bool ClockWaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& c
                   const std::function<bool()>& done) {
   if (ms == 0 || !manual) return cv.wait_for(lock, std::chrono::milliseconds(ms), done);
   return ManualWait(lock, cv, uint64_t(ms) * 1000000ull, done);
+}
+
+void ClockSetDriven(std::thread::id thread) {
+  SleepState&                 st = State();
+  std::lock_guard<std::mutex> g(st.mutex);
+  st.driven = thread;
+  st.settled.notify_all();
+}
+
+bool ClockAwaitWoken(uint32_t real_limit_ms) {
+  SleepState&                  st = State();
+  std::unique_lock<std::mutex> lock(st.mutex);
+  return st.settled.wait_for(lock, std::chrono::milliseconds(real_limit_ms),
+                             [&st] { return Settled(st) || st.driven == std::thread::id() || !manual; });
 }
 
 int ClockSleepers() {

@@ -47,6 +47,18 @@ bool ClockWaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& c
                   const std::function<bool()>& done);
 // Threads now blocked in ClockSleep or ClockWaitFor on the manual clock.
 int ClockSleepers();
+// The thread a driver steps the manual clock for (a run harness's frame
+// thread); a default id clears it. The other threads an advance wakes (a
+// sound tick, a rest that ends) do their work before it goes on: once its
+// own time has come it waits until each of them sleeps on the clock again or
+// has ended, so that their work falls between its steps the same way in
+// every run, however they are scheduled.
+void ClockSetDriven(std::thread::id thread);
+// Waits until every thread the clock woke (but the driven one) sleeps on it
+// again or has ended; for the driver after its own advance. False when that
+// took longer than `real_limit_ms` of real time (a woken thread blocked on
+// something else), which ends the wait.
+bool ClockAwaitWoken(uint32_t real_limit_ms);
 // Whether that thread is one of them (a driver that steps the clock only
 // while the thread it drives waits).
 bool ClockSleeps(std::thread::id thread);

@@ -186,4 +186,63 @@ TEST(ClockWaitFor, RealWaitEndsOnTheEventOrAfterAtLeastTheTime) {
   EXPECT_FALSE(w.result.load());
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));
 }
+// A thread that ticks on the clock: every 10 ms it wakes, waits for the
+// test's go (a tick that the scheduler runs late) and counts, then sleeps
+// again; after `ticks` it sleeps until it is told to end.
+struct TickingThread {
+  explicit TickingThread(int ticks)
+      : thread([this, ticks] {
+          for (int i = 0; i < ticks; i++) {
+            ClockSleep(10);
+            while (go.load() <= i) std::this_thread::yield();
+            // A slow tick: whoever does not wait for it reads the count first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            count++;
+          }
+          while (!quit) ClockSleep(1000);
+        }) {}
+  ~TickingThread() {
+    quit = true;
+    ClockManual(false);
+    thread.join();
+  }
+  std::atomic<bool> quit{false};
+  std::atomic<int>  go{0}, count{0};
+  std::thread      thread;
+};
+
+TEST(ClockDriven, TheDrivenThreadGoesOnOnlyOnceTheOthersWokenWithItSleepAgain) {
+  TickingThread       ticker(1);
+  std::atomic<int>    seen{-1};
+  std::atomic<bool>   ready{false};
+  MVTest::ManualClock clock;
+  std::thread         driven([&] {
+    while (!ready) std::this_thread::yield();
+    ClockSleep(10);
+    seen = ticker.count.load();
+  });
+  ClockSetDriven(driven.get_id());
+  ready = true;
+  ASSERT_TRUE(WaitForSleepers(2));
+  clock.advanceMs(10); // both are due
+  ticker.go = 1;       // the tick runs only now
+  driven.join();
+  EXPECT_EQ(seen.load(), 1) << "the driven thread read before the tick was done";
+  ClockSetDriven(std::thread::id());
+}
+
+TEST(ClockDriven, TheDriverWaitsForWhatItsOwnAdvanceWoke) {
+  TickingThread       ticker(2);
+  MVTest::ManualClock clock;
+  ClockSetDriven(std::this_thread::get_id());
+  for (int i = 1; i <= 2; i++) {
+    ASSERT_TRUE(WaitForSleepers(1));
+    clock.advanceMs(10);
+    ticker.go = i;
+    EXPECT_TRUE(ClockAwaitWoken(uint32_t(MVTest::kPatienceMs)));
+    EXPECT_EQ(ticker.count.load(), i) << "tick " << i << " not done when the wait returned";
+  }
+  ClockSetDriven(std::thread::id());
+  EXPECT_TRUE(ClockAwaitWoken(0)) << "no driver: nothing to wait for";
+}
 } // namespace

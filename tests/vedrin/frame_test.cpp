@@ -1,7 +1,7 @@
 // The game's frame: the object-type registry of play, the entry callbacks'
 // start and end (statistics and the Steam client), the global objects' first
-// values, the TV frames, the screenshot names and the loading screen's
-// thread.
+// values, the TV frames, the screenshot names, the loading screen's thread
+// and play's set-up before it starts.
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -11,6 +11,8 @@
 #include "base/time.h"
 #include <thread>
 #include "cutscenes/cutscene_director.h"
+#include "file/fs.h"
+#include "frame/device_data.h"
 #include "frame/entry.h"
 #include "frame/game_music.h"
 #include "frame/game_settings.h"
@@ -21,20 +23,25 @@
 #include "frame/menu_states.h"
 #include "frame/object_types.h"
 #include "frame/render_settings.h"
+#include "math/random.h"
 #include "mesh/material.h"
 #include "frame/statistics_startup.h"
 #include "frame/story_screen.h"
 #include "game/world_manager.h"
 #include "graphics/display.h"
 #include "objects/game_globals.h"
+#include "objects/game_saves.h"
 #include "objects/world_time.h"
+#include "physics/physics_world.h"
 #include "platform/clock.h"
 #include "platform/steam/steam_api.h"
 #include "player/day_progress.h"
 #include "testing/engine_text.h"
+#include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
 #include "testing/wait_until.h"
 #include "ui/game_menu.h"
+#include "ui/inventory.h"
 
 using namespace MV;
 namespace ST = Platform::Steam;
@@ -302,5 +309,67 @@ TEST(GameplayFrames, FocusLostPausesAndFocusBackRestores) {
   m.open = false;
   EXPECT_TRUE(GameplayUpdate());
   Time.speed(1);
+}
+// The loading thread updates the world while play's set-up goes on, and its
+// items pocket themselves and its objects draw from the global Random: a
+// loaded game's set-up must be whole before the one thread starts, however
+// the threads are scheduled. Play's loading start is replaced by one that
+// notes what it finds.
+struct LoadingStartSeen {
+  Int        starts = 0;
+  Bool       noiseMade = false;
+  Int        inventoryItems = -1;
+  Randomizer random;
+};
+LoadingStartSeen Seen;
+
+TEST(GameplayInitOrder, ALoadedGameStartsTheLoadingThreadOnceAfterItsSetUp) {
+  MVTest::StandInDisplay display; // the noise is a texture
+  MVTest::TempDir        dir;
+  GameGlobals&    g = GetGameGlobals();
+  GameMenu&       m = GetGameMenu();
+  const Str       savedFolder = g.saveFolder;
+  void (*savedStart)() = Saves.startLoading;
+  // A saved game of a small world, in profile "p".
+  const Str world = MVTest::P(dir.file("house.world"));
+  Game::WorldManager::Create(world, Game::WorldSettings());
+  RegisterGameplayObjTypes(Game::World, D.viewRange());
+  Saves.startLoading = nullptr;
+  Saves.newWorld(world);
+  ASSERT_TRUE(FCreateDirs(MVTest::P(dir.file("p"))));
+  ASSERT_TRUE(Saves.save(MVTest::P(dir.file("p/autosave.sav"))));
+
+  g.saveFolder = MVTest::P(dir.path() + "/");
+  m.mainWindow.profileName = "p";
+  m.loadName = "autosave.sav";
+  m.loadRequested = true;
+  GameplayNoise.del();
+  // An item left from the game before: gone by the time the thread starts.
+  GetInventory().items.New();
+  Seen = LoadingStartSeen();
+  Saves.startLoading = [] {
+    Seen.starts++;
+    Seen.noiseMade = GameplayNoise.is();
+    Seen.inventoryItems = GetInventory().items.elms();
+    Seen.random = Random;
+  };
+  ASSERT_TRUE(GameplayInit());
+  EXPECT_EQ(Seen.starts, 1) << "the load's own start is held back";
+  EXPECT_TRUE(Seen.noiseMade) << "the noise is drawn before the thread starts";
+  EXPECT_EQ(Seen.inventoryItems, 0) << "the inventory is cleared before the thread starts";
+  EXPECT_EQ(Seen.random(), Random()) << "nothing draws from Random beside the thread";
+  EXPECT_FALSE(m.loadRequested);
+  EXPECT_TRUE(Saves.worldName == world);
+
+  GameplayShut();
+  GameplayNoise.del();
+  GameplayFrame& f = GetGameplayFrame();
+  f.logo.clear(), f.black.clear();
+  ReleaseDeviceData();
+  Physics.del();
+  Saves.startLoading = savedStart;
+  g.saveFolder = savedFolder;
+  m.mainWindow.profileName.clear();
+  m.loadName = "0";
 }
 } // namespace frame_test

@@ -191,6 +191,24 @@ TEST_F(RunHarnessTest, AStepLengthensTheFramesAndEachReportIsKeptInOrder) {
   }
 }
 
+// The clock starts at the real one's time: its fraction of a second must
+// not reach the run, or readings in milliseconds (tick counts, a sound
+// thread's period) would round differently from run to run.
+TEST_F(RunHarnessTest, EveryRunReadsTheSameClockWithinTheSecond) {
+  std::vector<uint64_t> phases[2];
+  for (std::vector<uint64_t>& phase : phases) {
+    SetUp();
+    ASSERT_EQ(Start("30 quit\n"), 0) << summary.text();
+    ASSERT_FALSE(PlayClock.empty());
+    for (const uint64_t c : PlayClock) phase.push_back(c % Platform::PerfFrequency);
+    TearDown();
+    // Another origin for the next run, as another start of the program has.
+    Platform::ClockManual(true);
+    Platform::ClockAdvance(123457);
+  }
+  EXPECT_EQ(phases[0], phases[1]);
+}
+
 TEST_F(RunHarnessTest, TheExitCodeSaysHowTheScenarioEnded) {
   struct Row {
     const char* scenario;
