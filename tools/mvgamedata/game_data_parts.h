@@ -316,5 +316,10 @@ void HouseDriver(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // placed in the world's far area, appended to its objects (ids from n + 1).
 bool WriteGrandfatherModels(Out& out, const std::string& world);
 void HouseGrandfather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The first story scenes' animations, sounds, videos, particles, templates
+// and waypoints (after the characters' walks); their cast and marker shots
+// appended to the house's objects (ids from n + 1).
+bool WriteScenes0107(Out& out);
+void HouseScenes0107(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -178,6 +178,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseDriver(v, n);
   HouseGrandfather(v, n);
   HouseGardener(v, n);
+  HouseScenes0107(v, n);
   return v;
 }
 
@@ -383,6 +384,7 @@ bool WriteWorld(Out& out) {
   if (!WriteMaid03Models(out)) return false;
   if (!WriteDriverModels(out, WORLD)) return false;
   if (!WriteGrandfatherModels(out, WORLD)) return false;
+  if (!WriteScenes0107(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
