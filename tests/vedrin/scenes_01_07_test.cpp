@@ -65,7 +65,7 @@ class FirstScenes : public VedrinTest::CutsceneWorld {
         {u"Anim/cutscenes/Cut01out_deputy.anim", 2, {}},
         {u"Anim/cutscenes/Cut01out_deputy_face.anim", 2, {{"Line2", 0.8f}}},
         {u"Anim/cutscenes/Cut01_father.anim", 2, {{"step", 0.4f}, {"End", 1}}},
-        {u"Anim/cutscenes/Cut01_father_face.anim", 2, {{"Line5", 0.5f}}},
+        {u"Anim/cutscenes/Cut01_father_face.anim", 2, {{"Line5", 0.5f}, {"Line6", 1}}}, // the last with "End"
         {u"Anim/cutscenes/Cut01b_guest01.anim",
          2,
          {{"step", 0.4f}, {"Drink", 0.5f}, {"Line1", 0.6f}, {"End", 1}}},
@@ -81,6 +81,7 @@ class FirstScenes : public VedrinTest::CutsceneWorld {
     ASSERT_NO_FATAL_FAILURE(writeLines({{Scene::CHARLES_CUT, 1, u"Happy"},
                                         {Scene::CHARLES_CUT, 2, u"birthday"},
                                         {Scene::CHARLES_CUT, 5, u"Officer"},
+                                        {Scene::CHARLES_CUT, 6, u"Goodbye"},
                                         {Scene::NANCY_CUT, 1, u"Candles"},
                                         {Scene::MARY_CUT, 1, u"Cake"},
                                         {Scene::MARY_CUT, 2, u"Farewell"},
@@ -244,6 +245,18 @@ TEST_F(FirstScenes, MarysDeathThenTheHalfIntroVideoNarrationZeroAndTheNextDay) {
   expectInOrder({"fade 0 1 4", "subtitle Mary: Farewell", "shot", "video", "narration"});
 }
 
+// Of two characters of one name, the scene takes the earliest in the
+// container.
+TEST_F(FirstScenes, OfTwoMarysTheEarliestDies) {
+  EnemyManager& later = addActor(u"Maid01", Vec(20, 0, 6));
+  later.state = 2;
+  startScene(3, 9, 30, false);
+  frame();
+  EXPECT_EQ(director.actors[0], mary);
+  EXPECT_EQ(mary->state, EnemyManager::STATE_CUTSCENE);
+  EXPECT_EQ(later.state, 2);
+}
+
 // --- 4 the police at the door -----------------------------------------------
 
 TEST_F(FirstScenes, ThePoliceAtTheDoorThenInsideThenTheNextDay) {
@@ -263,7 +276,8 @@ TEST_F(FirstScenes, ThePoliceAtTheDoorThenInsideThenTheNextDay) {
   EXPECT_EQ(GetWorldTime().day, day + 2);
   for (auto [e, at] : {std::pair{mother, MOTHER_AT}, {father, FATHER_AT}, {detective, DETECTIVE_AT}, {deputy, DEPUTY_AT}})
     EXPECT_LT(Dist(e->pos(), at), 0.3f);
-  expectInOrder({"subtitle Morning", "subtitle Wallet", "subtitle Officer"});
+  // The Father's last line comes in the frame of his "End": still shown.
+  expectInOrder({"subtitle Morning", "subtitle Wallet", "subtitle Officer", "subtitle Goodbye"});
   EXPECT_GE(countPrefix("sound sound/sfx/movement/walk_concrete_0"), 1);
   EXPECT_GE(countPrefix("sound sound/sfx/movement/walk_tile_0"), 1);
 }

@@ -413,7 +413,10 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"gfday9", {Game::WAYPOINT_SINGLE, 1}},        {"cutscene10b", {Game::WAYPOINT_SINGLE, 1}},
           {"grandfather4", {Game::WAYPOINT_SINGLE, 5}},  {"grandfather_final", {Game::WAYPOINT_SINGLE, 4}},
           // Antonio's mowing walk.
-          {"gardener", {Game::WAYPOINT_PING_PONG, 3}}};
+          {"gardener", {Game::WAYPOINT_PING_PONG, 3}},
+          // The first scenes' single places (the others have two points).
+          {"intro_vedrin", {Game::WAYPOINT_SINGLE, 1}}, {"maiddeath_vedrin", {Game::WAYPOINT_SINGLE, 1}},
+          {"Cutscene01out", {Game::WAYPOINT_SINGLE, 1}}, {"C02_guest", {Game::WAYPOINT_SINGLE, 1}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -772,7 +775,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"
-  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene; Antonio
+  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1 + 1 + 4);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene; Antonio; the first scenes' Father, Mother and two policemen
   EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3 + 5); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob; Antonio's mower, jerry can and three rocks
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1);
@@ -782,7 +785,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1 + 1); // the two lamps and the hall light; and "shackLight"; the butchery's; "maid03" in Tom's room
   EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV; "maid03"'s switch "maid3naked"
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
-  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"
+  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1 + 3); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"; Mary's death's three
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1 + 1); // and the kitchen's steam and Gene's stove's gas
   EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed
   EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1 + 3); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup; the rocks' in Antonio's lawn
@@ -804,7 +807,8 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   }
   const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3},
                                              {"shackCamera", 0}, {"maid02", 0}, {"Maid02Photo", 0},
-                                             {"butlerLights", 0}};
+                                             {"butlerLights", 0}, {"marydeath01", 0}, {"gclock", 1},
+                                             {"marydeath02", 2}};
   EXPECT_EQ(markers, wanted);
   // Each item's "key" (through its template) is one locked door's or
   // drawer's, key 2 (the jail's achievement) among them.

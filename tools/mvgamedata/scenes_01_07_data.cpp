@@ -32,7 +32,7 @@ using namespace MV;
 
 namespace MVGameData {
 namespace scenes_01_07 {
-constexpr char WORLD[] = "World/world";
+constexpr char WORLD[] = "World/world.world";
 
 // A file some other writer may already have made: written only when none
 // has (the data set holds one of each).
@@ -208,6 +208,12 @@ bool WriteTemplates(Out& out) {
     o.phys(true, PhysBodyPtr().require(u"Obj/Characters/maid01.phys"));
     NewParam(o, u"name", PARAM_STR).text = u"Devil";
     NewParam(o, u"behaviorType", PARAM_INT).value.i = 0;
+    for (Int i = 1; i <= 6; i++) {
+      Char a[8] = u"action0";
+      a[6] = Char(u'0' + i);
+      NewParam(o, a, PARAM_STR).text = Str("Anim/maid01/idle.anim");
+    }
+    NewParam(o, u"mc", PARAM_BOOL).value.b = false;
     o.sortParams();
     if (!out.done("obj/devil.obj", o.save(out.path("obj/devil.obj")))) return false;
   }
