@@ -7,8 +7,8 @@
 // waypoints the scenes place their actors and the player on, the marker
 // shots of Mary's death, and the household members who play in them
 // (the Father, the Mother and the two policemen). The places all derive
-// from Mary's round "maid01" and Gene's walk "guest01", read back from the
-// data.
+// from Mary's round "maid01", Gene's walk "guest01" and the placements of
+// Mary and of Susan's double, read back from the data.
 //
 // Sections: animations · sounds and videos · particles and templates ·
 // waypoints · the house's part
@@ -285,22 +285,26 @@ bool WriteScenes0107(Out& out) {
 
 // --- the house's part ---------------------------------------------------------------------------
 
-// The household members who play only in these scenes stand a little west of
-// Mary's place (her placement found by its name), out of everyone's way;
-// the marker shots of her death look at her round.
+// The household members who play only in these scenes wait beside Susan's
+// double out of play (her placement found by its name), far from the
+// player's ways, so that none of them spots him between the scenes; the
+// marker shots of Mary's death look at her round (Mary's placement, found
+// the same way).
 void HouseScenes0107(std::vector<Game::AreaObj>& v, Int& n) {
-  Vec mary(0, 0, 0);
-  for (const Game::AreaObj& o : v)
-    for (Int i = 0; i < o.params.elms(); i++)
-      if (Equal(o.params[i].name, u"name") && Equal(o.params[i].text(), u"Maid01")) mary = o.matrix.pos;
+  const auto placed = [&v](const char16_t* name) {
+    Vec at(0, 0, 0);
+    for (const Game::AreaObj& o : v)
+      for (Int i = 0; i < o.params.elms(); i++)
+        if (Equal(o.params[i].name, u"name") && Equal(o.params[i].text(), name)) at = o.matrix.pos;
+    return at;
+  };
+  const Vec mary = placed(u"Maid01"), away = placed(u"maid03n");
   const struct {
     const char* name;
     Vec         offset;
-  } CAST[] = {{"Father", Vec(-4, 0, 0)}, {"Mother", Vec(-4, 0, 1)}, {"Police01", Vec(-5, 0, 0)}, {"Police02", Vec(-5, 0, 1)}};
-  for (const auto& c : CAST) {
-    Game::AreaObj o = FromTemplate(++n, (std::string("Obj/Characters/") + c.name + ".obj").c_str(), mary + c.offset);
-    v.push_back(o);
-  }
+  } CAST[] = {{"Father", Vec(2, 0, 0)}, {"Mother", Vec(2, 0, 1.5f)}, {"Police01", Vec(3.5f, 0, 0)}, {"Police02", Vec(3.5f, 0, 1.5f)}};
+  for (const auto& c : CAST)
+    v.push_back(FromTemplate(++n, (std::string("Obj/Characters/") + c.name + ".obj").c_str(), away + c.offset));
   v.push_back(CameraMarker(++n, "marydeath01", mary + Vec(-2, 1.6f, -2), 0.8f, 0));
   v.push_back(CameraMarker(++n, "gclock", mary + Vec(-3, 1.4f, 2), PI, 1));
   v.push_back(CameraMarker(++n, "marydeath02", mary + Vec(-2, 1.8f, 3), PI, 2));
