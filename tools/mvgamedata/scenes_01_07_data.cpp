@@ -255,7 +255,7 @@ bool WriteWaypoints(Out& out) {
   // 3: the player sees her die from beside her fifth point, then goes to
   // bed west of the round; his two walks between.
   // 4: the police come up outside the round's start.
-  // 5: Gene's drink beside his chair; 6: the player by the stove.
+  // 5: Gene's drink beside his chair.
   const struct {
     const char*      name;
     std::vector<Vec> points;
@@ -268,8 +268,9 @@ bool WriteWaypoints(Out& out) {
       {"maryDeath02", {mary[2] + west, mary[0] + west * 2}},
       {"Cutscene01out", {mary[0] + south * 2}},
       {"C02_guest", {gene[0] + south}},
-      {"GeneDeath_Vedrin", {gene[1] + west, gene[1]}},
   };
+  // "GeneDeath_Vedrin" is left out: without it cutscene 6 leaves the player
+  // where he stands (the default run plays on by the safe after it).
   for (const auto& w : WAYS)
     if (!WriteWalk(out, WORLD, w.name, std::span<const Vec>(w.points.data(), w.points.size()))) return false;
   return true;
