@@ -159,14 +159,15 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     // The profile's second game began at chapter 2, whose day wakes the player
     // with cutscene 41; once the day's title is gone Gene's introduction,
-    // cutscene 5, takes its place, and again after the load of the autosave
-    // (each plays to its end and hands Gene over). With the matches taken and
-    // the gas open his walk to the stove started cutscene 6 with its values
-    // (7, 30), ended by the scenario before cutscene 2. With 41 replaced, the day's own autosave and chapter save
+    // cutscene 5, takes its place (ended by the scenario, it comes back once
+    // more before the save), and again after the load of the autosave (ended
+    // by the scenario, which hands Gene over). With the matches taken and the
+    // gas open his walk to the stove started cutscene 6 with its values (7,
+    // 30), ended by the scenario before cutscene 2. With 41 replaced, the day's own autosave and chapter save
     // (which wait for 41 to end) are made; the harness's save is the
     // profile's autosave.
-    EXPECT_TRUE(HasLine(r.out, "cutscenes started: 3, 41, 5, 5, 6, 2")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "cutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0)"))
+    EXPECT_TRUE(HasLine(r.out, "cutscenes started: 3, 41, 5, 5, 5, 6, 2")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "cutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0)"))
         << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/autosave.sav"));
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/Chapter 02.sav"));
@@ -264,8 +265,8 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
                          "(light on), rock in its trigger (in), rock2 in its trigger (in), rock3 in its trigger (in)\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("\ncutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, "
-                         "30), 41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30)\n"),
+    EXPECT_NE(r.out.find("\ncutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), "
+                         "41 (7, 30), 41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30)\n"),
               std::string::npos)
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 21 at step 0")) << r.out;
