@@ -228,7 +228,14 @@ void Player::updateGameStart() {
   if (wt.day != 0 || GetCameraControl().cinematic || Saves.mode != GameSaves::MAIN) return;
   const DebugMenu& dm = GetDebugMenu();
   if (dm.introPending) {
-    if (!dayStartDone) GetCutsceneDirector().start(1, 7, 30, 0);
+    // Once per game: the intro ends on day 0 with the camera free again,
+    // and its start is the start of the story, as a save made after it
+    // keeps.
+    if (!dayStartDone) {
+      CutsceneDirector& cut = GetCutsceneDirector();
+      cut.start(1, 7, 30, 0);
+      if (cut.number == 1) dayStartDone = true;
+    }
     return;
   }
   // A chapter chosen (1..18; another number is ignored): the story's

@@ -8,8 +8,12 @@
 #include <filesystem>
 
 #include "animation/animation.h"
+#include "application/mouse.h"
+#include "characters/enemy_script.h"
+#include "cutscenes/cam_cutscene.h"
 #include "frame/localization.h"
 #include "frame/object_types.h"
+#include "game/waypoint.h"
 #include "game/world_manager.h"
 #include "graphics/display.h"
 #include "graphics/image.h"
@@ -35,6 +39,12 @@ using namespace MV;
 
 namespace VedrinTest {
 CutsceneWorld* CutsceneWorld::current = nullptr;
+
+namespace cutscene_world {
+// The text as UTF-8; empty for an empty text.
+std::string Std(const Str& s) { return s.is() ? std::string(Str8(s)()) : std::string(); }
+} // namespace cutscene_world
+using cutscene_world::Std;
 
 // ---- loaders ---------------------------------------------------------------
 
@@ -146,13 +156,18 @@ void CutsceneWorld::SetUp() {
   director.reset();
   cc.reset();
   story.resetFade();
+  story.subtitle.clear();
   InstallCutsceneScripts();
   player = &NewPlayer(g, PLAYER_AT);
+  // The game hides the cursor; while it shows, the camera does not move.
+  cursorShown = Ms.visible();
+  Ms.visible(false);
   logSeen = Platform::DSound::Log().records().size();
 }
 
 void CutsceneWorld::TearDown() {
   HoldKey(0x39, false);
+  Ms.visible(cursorShown);
   director.reset();
   cc.reset();
   story.titleShown = story.videoPlaying = story.narrationRunning = false;
@@ -160,6 +175,7 @@ void CutsceneWorld::TearDown() {
   story.narration.del();
   story.slowActive = false;
   story.resetFade();
+  story.subtitle.clear();
   Time.speed(1);
   GetEffectsManager().stopSkeletonParticles();
   GetEffectsManager().setParallelWorld(false, false);
@@ -176,7 +192,9 @@ void CutsceneWorld::TearDown() {
   g.statics.clear();
   g.animatedStatics.clear();
   g.particles.clear();
+  g.cutsceneCams.objClear();
   g.players.objClear();
+  Game::Waypoints.del(); // the next test's folder has its own
   Game::World.del();
   {
     MVTest::ClockPump pump;
@@ -197,11 +215,18 @@ EnemyManager& CutsceneWorld::addActor(const char16_t* name, const Vec& at) {
   MVTest::TextParam(p, u"name", name);
   p.sortParams();
   e.create(p);
+  if (e.script) e.script->setup(); // as the world's start does: it binds the objects already there
   return e;
 }
 
 void CutsceneWorld::addWaypoint(const char16_t* name, std::initializer_list<Vec> points) {
   SaveWaypoint(*folder, name, points);
+}
+
+void CutsceneWorld::addMarker(const char* name, const Vec& at) {
+  CamCutscene& m = static_cast<CamCutscene&>(g.cutsceneCams.objNew());
+  m.name = name;
+  m.matrix(Matrix(at));
 }
 
 DoorsObject& CutsceneWorld::addDoor(const char16_t* name, const Vec& at) { return NewDoor(g, name, at); }
@@ -254,8 +279,17 @@ void CutsceneWorld::writeVideo(const std::string& path, Int frames) {
 // ---- frames ----------------------------------------------------------------
 
 void CutsceneWorld::startScene(Int number, Int a, Int b, Bool nextDay) {
+  started = number;
   director.start(number, a, b, nextDay);
   noteFrame();
+  keepFade();
+}
+
+void CutsceneWorld::keepFade() {
+  lastFadeActive = story.fadeActive;
+  lastFadeTime = story.fadeTime;
+  lastFadePhase = story.fadePhase;
+  lastFade[0] = story.fadeIn, lastFade[1] = story.fadeHold, lastFade[2] = story.fadeOut;
 }
 
 // The gameplay frame's order: input, the director, the characters, the
@@ -277,21 +311,22 @@ void CutsceneWorld::frame() {
   cc.update();
   story.updateVideo();
   story.update();
-  story.drawFade();
   noteFrame();
+  story.drawFade();
+  keepFade();
 }
 
 Int CutsceneWorld::runUntilIdle(Flt maxSeconds) {
   Int n = 0;
-  while (director.running() && n < Int(maxSeconds * 64)) frame(), n++;
-  EXPECT_FALSE(director.running()) << "the scene still runs after " << maxSeconds << " s, at step " << director.step;
+  while (director.number == started && n < Int(maxSeconds * 64)) frame(), n++;
+  EXPECT_NE(director.number, started) << "the scene still runs after " << maxSeconds << " s, at step " << director.step;
   return n;
 }
 
 void CutsceneWorld::holdSkip() {
   HoldKey(0x39, true);
   const Int before = director.step;
-  for (Int i = 0; i < 2 * 64 + 8 && director.running() && director.step == before; i++) frame();
+  for (Int i = 0; i < 2 * 64 + 8 && director.number == started && director.step == before; i++) frame();
   HoldKey(0x39, false);
   frame();
 }
@@ -299,19 +334,17 @@ void CutsceneWorld::holdSkip() {
 // ---- record ----------------------------------------------------------------
 
 void CutsceneWorld::noteFrame() {
-  if (story.subtitle.is() && std::string(Str8(story.subtitle)()) != lastSubtitle) {
-    lastSubtitle = Str8(story.subtitle)();
+  if (story.subtitle.is() && Std(story.subtitle) != lastSubtitle) {
+    lastSubtitle = Std(story.subtitle);
     record.push_back("subtitle " + lastSubtitle);
   }
-  // A fade is new when its values change or its time starts again.
-  if (story.fadeActive) {
+  // Only fade calls change the fade between two draws of it: a fade this
+  // frame leaves other values than the last draw did.
+  if (story.fadeActive && (!lastFadeActive || story.fadeTime != lastFadeTime || story.fadePhase != lastFadePhase ||
+                           story.fadeIn != lastFade[0] || story.fadeHold != lastFade[1] || story.fadeOut != lastFade[2])) {
     char key[64];
     std::snprintf(key, sizeof(key), "fade %g %g %g", story.fadeIn, story.fadeHold, story.fadeOut);
-    if (lastFadeTime < 0 || story.fadeTime < lastFadeTime || lastFadeKey != key) record.push_back(key);
-    lastFadeKey = key;
-    lastFadeTime = story.fadeTime;
-  } else {
-    lastFadeTime = -1;
+    record.push_back(key);
   }
   if (story.videoPlaying && !lastVideo) record.push_back("video");
   if (story.narrationRunning && !lastNarration) record.push_back("narration");
@@ -320,7 +353,7 @@ void CutsceneWorld::noteFrame() {
   lastNarration = story.narrationRunning;
   lastCameraMode = cc.mode;
   if (story.titleShown) {
-    record.push_back("title " + std::string(Str8(story.titleText)()));
+    record.push_back("title " + Std(story.titleText));
     story.titleShown = false;
     Time.speed(1);
   }

@@ -62,13 +62,16 @@ class CutsceneWorld : public ScriptWorld {
 
   // ---- the world -----------------------------------------------------------
   // A character named `name` at `at` ("scene.mesh" on "scene.skel"): its
-  // script and character table entry come from its name.
+  // script and character table entry come from its name, and its script is
+  // set up over the objects made before it.
   EnemyManager& addActor(const char16_t* name, const MV::Vec& at);
   // The mesh parts of "scene.mesh" (set before the first addActor): every
   // scene's shown and hidden parts are in the default list.
   std::vector<std::string> meshParts{"body", "head", "BodyHide", "lute", "cigarette", "burnhead"};
   // A waypoint of the world's folder ("world/Game/Waypoint/" + name).
   void addWaypoint(const char16_t* name, std::initializer_list<MV::Vec> points);
+  // A camera marker of that name at `at`.
+  void addMarker(const char* name, const MV::Vec& at);
   DoorsObject& addDoor(const char16_t* name, const MV::Vec& at);
   ItemObject&  addItem(const char16_t* name, const MV::Vec& at);
   // An object template (its file, as "obj/devil.obj"): a plain static (the
@@ -103,13 +106,16 @@ class CutsceneWorld : public ScriptWorld {
   std::map<int, MV::Int>         bufferRates; // stand-in buffer id -> its rate
   size_t                         logSeen = 0;
   std::string                    lastSubtitle;
-  MV::Flt                        lastFadeTime = -1;
-  std::string                    lastFadeKey;
+  MV::Bool                       lastFadeActive = false;
+  MV::Flt                        lastFadeTime = 0, lastFade[3] = {};
+  MV::Int                        lastFadePhase = 0;
   MV::Bool                       lastVideo = false, lastNarration = false;
   MV::Int                        lastCameraMode = 1;
   WorldClock                     savedClock;
   MV::Flt                        savedExposure = 0, savedPresetExposure = 0;
+  MV::Bool                       cursorShown = false;
   void noteFrame();
+  void keepFade(); // the fade as this frame's draw left it
   static CutsceneWorld* current;
   static MV::Bool LoadAnim(MV::Animation& a, const MV::Str& name);
   static MV::Bool LoadMesh(MV::Mesh& m, const MV::Str& name);
@@ -124,12 +130,15 @@ class CutsceneWorld : public ScriptWorld {
   void writeSound(const std::string& path);
 
   // ---- frames --------------------------------------------------------------
+  // The number last started: the runs below end when it no longer runs
+  // (a scene's end may start the next one, as a new day does).
+  MV::Int started = 0;
   // CutsceneDirector::start with those values.
   void startScene(MV::Int number, MV::Int a = 7, MV::Int b = 30, MV::Bool nextDay = false);
   // One frame of 1/64 s in the gameplay frame's order.
   void frame();
-  // Frames until the director is idle or `maxSeconds` have run (a failure);
-  // the frames run.
+  // Frames until the scene started last no longer runs, or `maxSeconds`
+  // have run (a failure); the frames run.
   MV::Int runUntilIdle(MV::Flt maxSeconds = 120);
   // Frames until pred holds (false when `maxSeconds` run out first).
   template <typename P> MV::Bool runUntil(P&& pred, MV::Flt maxSeconds = 60) {

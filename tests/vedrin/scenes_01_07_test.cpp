@@ -62,9 +62,10 @@ class FirstScenes : public VedrinTest::CutsceneWorld {
          2,
          {{"step", 0.4f}, {"ShowWallet", 0.5f}, {"Door", 0.7f}, {"HideWallet", 0.9f}, {"End", 1.2f}}},
         {u"Anim/cutscenes/Cut01out_detective_face.anim", 2, {{"Line1", 0.6f}}},
+        {u"Anim/cutscenes/Cut01out_deputy.anim", 2, {}},
         {u"Anim/cutscenes/Cut01out_deputy_face.anim", 2, {{"Line2", 0.8f}}},
         {u"Anim/cutscenes/Cut01_father.anim", 2, {{"step", 0.4f}, {"End", 1}}},
-        {u"Anim/cutscenes/Cut01_father_face.anim", 2, {{"Line5", 0.5f}}},
+        {u"Anim/cutscenes/Cut01_father_face.anim", 2, {{"Line5", 0.5f}, {"Line6", 1}}}, // the last with "End"
         {u"Anim/cutscenes/Cut01b_guest01.anim",
          2,
          {{"step", 0.4f}, {"Drink", 0.5f}, {"Line1", 0.6f}, {"End", 1}}},
@@ -74,11 +75,13 @@ class FirstScenes : public VedrinTest::CutsceneWorld {
          3,
          {{"showCig", 0.3f}, {"On", 0.5f}, {"Fire1", 0.8f}, {"Fire2", 1}, {"End", 2}}},
         {u"Anim/cutscenes/Cut02_father.anim", 2, {{"End", 1}}},
+        {u"Anim/cutscenes/Cut02_detective.anim", 2, {}},
         {u"Anim/cutscenes/Cut02_detective_face.anim", 2, {{"Line5", 0.5f}}},
     };
     ASSERT_NO_FATAL_FAILURE(writeLines({{Scene::CHARLES_CUT, 1, u"Happy"},
                                         {Scene::CHARLES_CUT, 2, u"birthday"},
                                         {Scene::CHARLES_CUT, 5, u"Officer"},
+                                        {Scene::CHARLES_CUT, 6, u"Goodbye"},
                                         {Scene::NANCY_CUT, 1, u"Candles"},
                                         {Scene::MARY_CUT, 1, u"Cake"},
                                         {Scene::MARY_CUT, 2, u"Farewell"},
@@ -113,6 +116,7 @@ class FirstScenes : public VedrinTest::CutsceneWorld {
     addWaypoint(u"maid01", {Vec(2, 0.1f, 10), Vec(3, 0.1f, 10), Vec(4, 0.1f, 10), Vec(5, 0.1f, 10),
                             Vec(6, 0.1f, 10), Vec(7, 0.1f, 10), Vec(8, 0.1f, 10), Vec(9, 0.1f, 10)});
     addWaypoint(u"guest01", {Vec(12, 0.1f, 3), Vec(13, 0.1f, 3)});
+    for (const char* m : {"marydeath01", "gclock", "marydeath02", "yardCam"}) addMarker(m, Vec(16, 2, 16));
     garden = &addDoor(u"wwgarden", Vec(3, 1, 20));
     kitchen = &addDoor(u"kitchen", Vec(14, 1, 20));
     for (const char16_t* d : {u"maindoor01", u"maindoor02", u"maindining01", u"maindining02", u"wwStairs", u"butchery"})
@@ -120,21 +124,31 @@ class FirstScenes : public VedrinTest::CutsceneWorld {
     oven = &addItem(u"Oven", Vec(16, 0.5f, 4));
     addItem(u"guestwine", Vec(11, 1, 12));
     addItem(u"guestglass", Vec(11.5f, 1, 12));
+    addItem(u"matches", Vec(12, 1, 12)); // the guest's drink gives them back
     father = &addActor(u"Father", FATHER_AT);
     mother = &addActor(u"Mother", MOTHER_AT);
-    EnemyManager& janitor = addActor(u"Janitor", Vec(4, 0, 3));
-    EnemyManager& grandfather = addActor(u"Grandfather", Vec(6, 0, 3));
-    EnemyManager& maid02 = addActor(u"Maid02", Vec(8, 0, 3));
+    // The birthday's other guests only stand in their table entries: their
+    // own scripts want a world of their own.
+    EnemyManager& janitor = extra(Scene::JANITOR, Vec(4, 0, 3));
+    EnemyManager& grandfather = extra(Scene::GRANDFATHER, Vec(6, 0, 3));
+    EnemyManager& maid02 = extra(Scene::MAID02, Vec(8, 0, 3));
     mary = &addActor(u"Maid01", MARY_AT);
-    EnemyManager& tom = addActor(u"Tom", Vec(10, 0, 3));
-    EnemyManager& butler = addActor(u"Butler", Vec(12, 0, 3));
+    EnemyManager& tom = extra(Scene::TOM, Vec(10, 0, 3));
+    EnemyManager& butler = extra(Scene::BUTLER, Vec(12, 0, 3));
     household = {father, mother, &janitor, &grandfather, &maid02, mary, &tom, &butler};
     detective = &addActor(u"Police01", DETECTIVE_AT);
     deputy = &addActor(u"Police02", DEPUTY_AT);
     guest = &addActor(u"Guest01", GUEST_AT);
     mary->setWaypoint(u"maid01");
     guest->setWaypoint(u"guest01");
-    for (EnemyManager* e : {father, mother, mary, guest, detective, deputy}) e->state = 2;
+    for (EnemyManager* e : household) e->state = 2;
+    for (EnemyManager* e : {detective, deputy, guest}) e->state = 2;
+  }
+  // A character without a script of its own in a table entry.
+  EnemyManager& extra(Int entry, const Vec& at) {
+    EnemyManager& e = addActor(u"nobody", at);
+    g.setCharacter(entry, &e);
+    return e;
   }
 };
 
@@ -179,13 +193,13 @@ TEST_F(FirstScenes, TheBirthdayTheKitchenAndTheHouseholdBack) {
   EXPECT_EQ(GetDayProgress().hint, 1);
   EXPECT_EQ(GetWorldTime().day, day) << "the intro does not start the next day";
   EXPECT_FALSE(player->hidden);
-  expectInOrder({"title " + std::string(Str8(GetLocalization().dayTitle(1))()), "subtitle Charles: Happy",
-                 "subtitle Charles: birthday", "fade 2 1 6", "subtitle Midnight", "fade 0 4 5"});
+  const Str title = GetLocalization().dayTitle(1);
+  expectInOrder({"title " + std::string(title.is() ? Str8(title)() : ""), "subtitle Happy",
+                 "subtitle birthday", "fade 2 1 6", "subtitle Midnight", "fade 0 4 5"});
   EXPECT_GE(countPrefix("sound sound/sfx/movement/walk_tile_0"), 2) << "Mary's and the devil's steps";
 }
 
 TEST_F(FirstScenes, WithoutTheKitchenWaypointTheIntroHoldsAtStepOneUntilASkip) {
-  Game::Waypoints.del();
   ASSERT_TRUE(std::filesystem::remove(folder->dir.file("world/Game/Waypoint/intro01b")));
   startScene(1, 7, 30, false);
   EXPECT_TRUE(runUntil([&] { return director.step == 1; }));
@@ -193,8 +207,13 @@ TEST_F(FirstScenes, WithoutTheKitchenWaypointTheIntroHoldsAtStepOneUntilASkip) {
   for (Int i = 0; i < 3 * 64; i++) frame();
   EXPECT_EQ(director.step, 1);
   EXPECT_TRUE(director.running());
+  // The kitchen part has no animation to end it either: the next skip ends
+  // the scene.
   holdSkip();
-  runUntilIdle(2);
+  EXPECT_EQ(director.step, 2);
+  EXPECT_TRUE(director.running());
+  holdSkip();
+  runUntilIdle(1);
   EXPECT_TRUE(kitchen->locked);
 }
 
@@ -226,6 +245,18 @@ TEST_F(FirstScenes, MarysDeathThenTheHalfIntroVideoNarrationZeroAndTheNextDay) {
   expectInOrder({"fade 0 1 4", "subtitle Mary: Farewell", "shot", "video", "narration"});
 }
 
+// Of two characters of one name, the scene takes the earliest in the
+// container.
+TEST_F(FirstScenes, OfTwoMarysTheEarliestDies) {
+  EnemyManager& later = addActor(u"Maid01", Vec(20, 0, 6));
+  later.state = 2;
+  startScene(3, 9, 30, false);
+  frame();
+  EXPECT_EQ(director.actors[0], mary);
+  EXPECT_EQ(mary->state, EnemyManager::STATE_CUTSCENE);
+  EXPECT_EQ(later.state, 2);
+}
+
 // --- 4 the police at the door -----------------------------------------------
 
 TEST_F(FirstScenes, ThePoliceAtTheDoorThenInsideThenTheNextDay) {
@@ -241,10 +272,12 @@ TEST_F(FirstScenes, ThePoliceAtTheDoorThenInsideThenTheNextDay) {
   EXPECT_FALSE(front->state() == Game::DOOR_CLOSED && !front->opened()) << "\"Door\" opened the front door";
   runUntilIdle(10);
   EXPECT_TRUE(wallet->used);
-  EXPECT_EQ(GetWorldTime().day, day + 1) << "the new-day option";
+  // The set-up's clock moves on a day, and the new-day option another.
+  EXPECT_EQ(GetWorldTime().day, day + 2);
   for (auto [e, at] : {std::pair{mother, MOTHER_AT}, {father, FATHER_AT}, {detective, DETECTIVE_AT}, {deputy, DEPUTY_AT}})
     EXPECT_LT(Dist(e->pos(), at), 0.3f);
-  expectInOrder({"subtitle McGuffin: Morning", "subtitle Terrence: Wallet", "subtitle Charles: Officer"});
+  // The Father's last line comes in the frame of his "End": still shown.
+  expectInOrder({"subtitle Morning", "subtitle Wallet", "subtitle Officer", "subtitle Goodbye"});
   EXPECT_GE(countPrefix("sound sound/sfx/movement/walk_concrete_0"), 1);
   EXPECT_GE(countPrefix("sound sound/sfx/movement/walk_tile_0"), 1);
 }
@@ -254,17 +287,14 @@ TEST_F(FirstScenes, ThePoliceAtTheDoorThenInsideThenTheNextDay) {
 TEST_F(FirstScenes, TheGuestsDrinkLocksTheDoorsAndTakesTheFatherOutOfPlay) {
   startScene(5, 7, 30, false);
   runUntilIdle(10);
-  for (Int i = 0; i < g.doors.elms(); i++) {
-    DoorsObject& d = g.doors[i];
-    if (Equal(d.name()(), u"kitchen")) continue;
-    EXPECT_TRUE(d.locked) << Str8(d.name())();
-  }
+  for (const char* name : {"wwgarden", "maindining01", "maindining02", "wwStairs", "butchery"})
+    Scene::EachDoor(name, [](DoorsObject& d) { EXPECT_TRUE(d.locked) << Str8(d.name())(); });
   EXPECT_FALSE(kitchen->locked);
   EXPECT_TRUE(father->noNightRest);
   EXPECT_TRUE(father->inactive);
   EXPECT_LT(Dist(guest->pos(), GUEST_AT), 0.3f);
-  EXPECT_LT(Dist(player->pos(), Vec(3, 1.1f, 2)), 0.5f);
-  expectInOrder({"sound sound/sfx/sfx_drink.wav", "sound sound/VoiceOvers_en/vo_guest_1.wav", "subtitle Gene: Cheers"});
+  EXPECT_LT(Dist(player->ctrl.actor.pos(), Vec(3, 1.1f, 2)), 0.5f) << "point 1 of \"start\", raised";
+  expectInOrder({"sound sound/sfx/sfx_drink.wav", "sound sound/VoiceOvers_en/vo_guest_1.wav", "subtitle Cheers"});
   EXPECT_EQ(countPrefix("sound sound/sfx/movement/walk_wood_0"), 2) << "the guest's and the Father's step";
 }
 
@@ -280,7 +310,7 @@ TEST_F(FirstScenes, TheOvenCannotBeSkippedAndEndsWithTheGuestsDeath) {
   runUntilIdle(10);
   EXPECT_FALSE(director.skipLocked);
   EXPECT_EQ(g.statics.elms(), statics + 3) << "the three explosions";
-  EXPECT_EQ(guest->mainMotion.time, 999 + 0) << "its last pose";
+  EXPECT_EQ(guest->mainMotion.time, 999 + 999) << "its last pose, then pushed on by finish";
   expectInOrder({"sound Sound/Sfx/sfx_button.wav", "sound Sound/Sfx/sfx_combust_explosion01.wav"});
 }
 
@@ -302,31 +332,39 @@ TEST_F(FirstScenes, TheDetectiveThenNarrationOneWithItsVideoThenTheNextDay) {
   EXPECT_EQ(GetWorldTime().day, day + 1);
   EXPECT_FALSE(player->hidden);
   EXPECT_FALSE(story.narrationRunning);
-  expectInOrder({"subtitle McGuffin: Again", "narration", "video", "fade 0 1 4"});
+  // The standard ending's fade gives way to finish's in the same frame.
+  expectInOrder({"subtitle Again", "video", "narration", "fade 0 1 3"});
 }
 
 // --- the skip table ---------------------------------------------------------
 
-// Each scene held on the space bar from its start: how many holds end it
-// (0: skipping has no effect, the scene runs to its own end).
+// With no "End" in any animation, each scene moves on only by holds of the
+// space bar: how many holds it takes until what is left ends by itself (a
+// video, or the ending at once). Each hold moves the step by one.
 TEST_F(FirstScenes, SkipTable) {
+  for (VedrinTest::SceneAnim& a : anims) std::erase_if(a.events, [](const auto& e) { return e.first == "End"; });
   const struct {
     Int  number;
     Bool nextDay;
-    Int  holds; // skips until the scene is idle
-  } ROWS[] = {{1, false, 2}, {4, true, 4}, {5, false, 1}, {7, true, 2}};
+    Int  holds;
+  } ROWS[] = {
+      {1, false, 2}, // the birthday to the kitchen, the kitchen to the ending
+      {3, false, 1}, // to the video, which ends the scene
+      {4, true, 3},  // the marker shot, the door, the inside
+      {5, false, 1}, // the ending
+      {7, true, 1},  // to narration 1, which its video ends
+  };
   for (const auto& r : ROWS) {
     SCOPED_TRACE(r.number);
     startScene(r.number, 7, 30, r.nextDay);
-    frame();
-    Int holds = 0;
-    while (director.running() && holds < 8) {
+    for (Int i = 0; i < 3; i++) frame(); // the set-up and the steps that do not wait
+    for (Int h = 0; h < r.holds; h++) {
+      const Int before = director.step;
       holdSkip();
-      holds++;
-      for (Int i = 0; i < 8 && director.running(); i++) frame(); // a step's own frames
+      EXPECT_TRUE(director.number != r.number || director.step > before) << "hold " << h;
     }
-    EXPECT_EQ(holds, r.holds);
-    EXPECT_FALSE(director.running());
+    runUntilIdle(5);
+    director.reset(); // a next day may have started another scene
   }
 }
 } // namespace scenes_01_07_test

@@ -270,7 +270,11 @@ TEST_F(Tutorial, ANewGameStartsTheIntroOrSetsUpTheChosenChapter) {
   // The intro; a loaded save whose start is over plays it no more.
   player->updateGameStart();
   EXPECT_EQ(GetCutsceneDirector().number, 1);
+  EXPECT_TRUE(player->dayStartDone) << "the story has started";
+  // Over (still day 0, the camera free again): not again.
   GetCutsceneDirector().number = 0;
+  player->updateGameStart();
+  EXPECT_EQ(GetCutsceneDirector().number, 0);
   player->dayStartDone = true;
   player->updateGameStart();
   EXPECT_EQ(GetCutsceneDirector().number, 0);

@@ -434,7 +434,10 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           // Will's round (point 6 at the washing machine) and his night walk.
           {"Mechanic", {Game::WAYPOINT_SINGLE, 7}}, {"mechanicNight10", {Game::WAYPOINT_PING_PONG, 5}},
           // McGuffin's night watch and his garage walk.
-          {"nightcop", {Game::WAYPOINT_SINGLE, 3}}, {"cop_tocarage", {Game::WAYPOINT_SINGLE, 9}}};
+          {"nightcop", {Game::WAYPOINT_SINGLE, 3}}, {"cop_tocarage", {Game::WAYPOINT_SINGLE, 9}},
+          // The first scenes' single places (the others have two points).
+          {"intro_vedrin", {Game::WAYPOINT_SINGLE, 1}}, {"maiddeath_vedrin", {Game::WAYPOINT_SINGLE, 1}},
+          {"Cutscene01out", {Game::WAYPOINT_SINGLE, 1}}, {"C02_guest", {Game::WAYPOINT_SINGLE, 1}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -864,7 +867,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1 + 1 + 1); // the two lamps and the hall light; and "shackLight"; the butchery's; "maid03" and "tomslight" in Tom's room
   EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1 + 1 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV; "maid03"'s switch "maid3naked"; the tea room's TV
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
-  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"
+  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1 + 3); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"; Mary's death's three
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1 + 1); // and the kitchen's steam and Gene's stove's gas
   EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed
   EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1 + 3); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup; the rocks' in Antonio's lawn
@@ -886,7 +889,8 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   }
   const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3},
                                              {"shackCamera", 0}, {"maid02", 0}, {"Maid02Photo", 0},
-                                             {"butlerLights", 0}};
+                                             {"butlerLights", 0}, {"marydeath01", 0}, {"gclock", 1},
+                                             {"marydeath02", 2}};
   EXPECT_EQ(markers, wanted);
   // Each item's "key" (through its template) is one locked door's or
   // drawer's, key 2 (the jail's achievement) among them.

@@ -150,24 +150,25 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
     // On the first day the player locked the fridge with the padlock while
     // Mary was past the fourth point of her round and switched the
-    // thermostat on: her script started cutscene 3. The fuse went into the
-    // fuse box and its light came on.
+    // thermostat on: her script started cutscene 3, which played to its end
+    // (her video and narration) and opened the first chapter's trip to the
+    // tutorial room with its next day. The fuse went into the fuse box and
+    // its light came on.
     // On day 2 the knob went into the stove, which opened its gas.
     EXPECT_TRUE(HasLine(r.out, "put: padlock on fridge (locked), ovenKnob on Oven (all it takes), fuse in its trigger "
                                "(light on)"))
         << r.out;
     // The profile's second game began at chapter 2, whose day wakes the player
     // with cutscene 41; once the day's title is gone Gene's introduction,
-    // cutscene 5, takes its place, and again after the load of the autosave
-    // (neither has its script yet: the first runs on until the game goes back
-    // to the menu, the second is ended by the scenario, which hands Gene
-    // over). With the matches taken and the gas open his walk to the stove
-    // started cutscene 6 with its values (7, 30), ended by the scenario before
-    // cutscene 2. With 41 replaced, the day's own autosave and chapter save
+    // cutscene 5, takes its place (ended by the scenario, it comes back once
+    // more before the save), and again after the load of the autosave (ended
+    // by the scenario, which hands Gene over). With the matches taken and the
+    // gas open his walk to the stove started cutscene 6 with its values (7,
+    // 30), ended by the scenario before cutscene 2. With 41 replaced, the day's own autosave and chapter save
     // (which wait for 41 to end) are made; the harness's save is the
     // profile's autosave.
-    EXPECT_TRUE(HasLine(r.out, "cutscenes started: 3, 41, 5, 5, 6, 2")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "cutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0)"))
+    EXPECT_TRUE(HasLine(r.out, "cutscenes started: 3, 41, 5, 5, 5, 6, 2")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "cutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0)"))
         << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/autosave.sav"));
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/Chapter 02.sav"));
@@ -206,8 +207,8 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // at his place (action 6 held at "janitor02"); Jed, out of play before
     // his day, stands where he was placed by his saw; Jovita is out of play
     // on day 2 where she was placed, stopped; Gene stopped by the stove for
-    // his cutscene.
-    for (const char* chr : {"Guest01 state 2 at 29.0, 12.2 point 0", "Janitor state 9 at 8.0, 28.0 point 0", "Butcher state 2 at 7.0, 21.0 point 0",
+    // his cutscene, which placed him at the stove's point of his walk.
+    for (const char* chr : {"Guest01 state 2 at 29.0, 12.0 point 0", "Janitor state 9 at 8.0, 28.0 point 0", "Butcher state 2 at 7.0, 21.0 point 0",
                             "Maid02 state 2 at 16.0, 18.0 point 0",
                             "agnes state 2 at 0.6, 6.0 point 0", "Tom state 2 at 1.0, 13.0 point 1"})
       EXPECT_TRUE(HasEntry(r.out, chr)) << chr << "\n" << r.out;
@@ -219,11 +220,11 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The player ends in the house's east half: it and the west half it
     // sees stay drawn, the porch does not.
     EXPECT_TRUE(HasLine(r.out, "rooms: 1 shown, 2 shown, 3 hidden")) << r.out;
-    // The first day, then day 2; then the day passed at the clock's high
-    // speed: night falls with day 2's night preset and day returns with the
-    // day's.
-    EXPECT_NE(r.out.find("world: day 0 day summerday > day 2 day summerday > day 2 night nightstorm > day 2 day "
-                         "summerday > "),
+    // The first day and its trip to the tutorial room, then day 2; then the
+    // day passed at the clock's high speed: night falls with day 2's night
+    // preset and day returns with the day's.
+    EXPECT_NE(r.out.find("world: day 0 day summerday > day 0 day hell > day 2 day summerday > day 2 night nightstorm "
+                         "> day 2 day summerday > "),
               std::string::npos)
         << r.out;
     // The new games: day 0 goes to the tutorial room (its hell), day 11 is the
@@ -265,8 +266,8 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
                          "(light on), rock in its trigger (in), rock2 in its trigger (in), rock3 in its trigger (in)\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("\ncutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, "
-                         "30), 41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30)\n"),
+    EXPECT_NE(r.out.find("\ncutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), "
+                         "41 (7, 30), 41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30)\n"),
               std::string::npos)
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 21 at step 0")) << r.out;

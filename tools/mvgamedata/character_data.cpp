@@ -79,8 +79,13 @@ bool WriteCharacterModel(Out& out) {
     Int         parent;
   } BONES[] = {{"Body", Vec(0, 0.9f, 0), Vec(0, 1.2f, 0), -1},
                {"Spine2", Vec(0, 1.2f, 0), Vec(0, 1.45f, 0), 0},
-               {"Head", Vec(0, 1.5f, 0), Vec(0, 1.75f, 0), 1}};
-  for (Int i = 0; i < 3; i++) {
+               {"Head", Vec(0, 1.5f, 0), Vec(0, 1.75f, 0), 1},
+               // The cutscenes' camera before the face, and the props in
+               // the right and the left hand.
+               {"Extern01", Vec(0, 1.6f, 1.8f), Vec(0, 1.6f, 2.0f), 0},
+               {"Extern02", Vec(0.3f, 1.0f, 0.2f), Vec(0.3f, 1.2f, 0.2f), 0},
+               {"Extern03", Vec(-0.3f, 1.0f, 0.2f), Vec(-0.3f, 1.2f, 0.2f), 0}};
+  for (Int i = 0; i < Int(sizeof(BONES) / sizeof(*BONES)); i++) {
     SkelBone& b = skel.getBoneNew(i);
     NamePart(b.name, BONES[i].name);
     b.setFromTo(BONES[i].from, BONES[i].to);

@@ -377,5 +377,10 @@ void HouseMechanic(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // placed in the world's south area, appended to the house's objects.
 bool WritePolice01Models(Out& out, const std::string& world);
 void HousePolice01(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The first story scenes' animations, sounds, videos, particles, templates
+// and waypoints (after the characters' walks); their cast and marker shots
+// appended to the house's objects (ids from n + 1).
+bool WriteScenes0107(Out& out);
+void HouseScenes0107(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

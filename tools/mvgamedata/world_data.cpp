@@ -184,6 +184,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HousePolice02(v, n);
   HouseMechanic(v, n);
   HousePolice01(v, n);
+  HouseScenes0107(v, n);
   return v;
 }
 
@@ -396,6 +397,7 @@ bool WriteWorld(Out& out) {
   if (!WriteMotherModels(out, WORLD)) return false;
   if (!WriteMechanicModels(out)) return false;
   if (!WritePolice01Models(out, WORLD)) return false;
+  if (!WriteScenes0107(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
