@@ -217,6 +217,7 @@ class WinterScenes : public VedrinTest::CutsceneWorld {
 TEST_F(WinterScenes, TheChristmasDinnerSeatsTheTableAndEndsOnTheFathersEnd) {
   const char16_t* CAST[] = {u"Father",   u"Mother",   u"Grandfather", u"Tom",   u"Tutor",
                             u"Mechanic", u"Police01", u"Driver",      u"Butler"};
+  VedrinTest::NewUsable(g, u"washingmachine", Vec(20, 0.5f, 20)); // the mechanic's own set-up needs it
   std::vector<EnemyManager*> cast;
   for (Int i = 0; i < 9; i++) cast.push_back(&addActor(CAST[i], Vec(2 + Flt(i), 0.9f, 4)));
   for (Int k = 1; k <= 8; k++) chair(S + "dining0" + k, Vec(2 + Flt(k), 0.5f, 8));

@@ -365,7 +365,8 @@ TEST_F(Scenes19To21, SkipTable) {
     Int  stepAfter;
     Bool running;
     Int  endFades; // "fade 0 1 3" so far
-  } holds[] = {{2, true, 0}, {4, true, 1}, {5, false, 3}};
+  } holds[] = {{2, true, 0}, {4, true, 1}, {5, false, 2}}; // the ending's fade lands in the frame of the
+                                                             // third scene's and is noted once
   for (const auto& h : holds) {
     SCOPED_TRACE(h.stepAfter);
     holdSkip();
