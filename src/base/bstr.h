@@ -37,10 +37,13 @@ struct BStr {
   void copyTo(Str& s) const; // s cleared, then the characters appended, 0 characters skipped
 
  private:
-  Bool  _owned = false;
+  // Pointer, length, flag: 16 bytes. Tokens and expression nodes each hold
+  // one, and the compiler makes many of both.
   Char* _data = null;
   Int   _length = 0;
+  Bool  _owned = false;
 };
+static_assert(sizeof(void*) != 8 || sizeof(BStr) == 16);
 
 // Exact (case-sensitive) equality: the same length and the same units. An
 // 8-bit text or character is widened with Char8To16; a C string must end

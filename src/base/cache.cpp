@@ -434,6 +434,7 @@ Ptr _Cache::newElm(Bool counted) {
   Ptr elm = _memx.New();
   E(elm).flags = 0;
   E(elm).refs = counted ? 1 : -1;
+  E(elm)._hash = 0;
   _addrs.insert(UIntPtr(elm));
   return elm;
 }
@@ -460,6 +461,7 @@ void _Cache::insertAt(Ptr elm, const Place& place) {
     _elms = _elms + 1;
     return;
   }
+  E(elm)._hash = 0; // a sorted cache does not hash
   if (_order.empty()) _order.push_back(std::make_unique<Block>());
   Block&               owner = *_order[place.block];
   std::vector<Sorted>& block = owner.entries;
@@ -487,8 +489,9 @@ void _Cache::takeOut(Ptr elm) {
   if (!owner) return;
   E(elm)._block = null;
   if (owner == &HashedBlock) {
+    // The hash stays with the element: a loader's index takes the element
+    // out under it when the data is destroyed, which comes after this.
     _names.erase(elm, E(elm)._hash);
-    E(elm)._hash = 0;
     _elms = _elms - 1;
     return;
   }

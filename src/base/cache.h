@@ -40,15 +40,16 @@ struct _Cache {
    private:
     Str    _file;         // set by the cache only: the sorted array keeps its text
     Block* _block = null; // the sorted block holding it; null while not sorted
-    U64    _hash = 0;     // its name's hash while a hashed cache holds it, else 0
+    U64    _hash = 0;     // its name's hash in a hashed cache, kept after it is taken out; else 0
 
    public:
     UInt flags = 0; // DUMMY, LOADING
     Int  refs = 0;  // counted references; -1: permanent
 
-    // The hash its name is held under in a case-sensitive cache of plain
-    // names (0 elsewhere and while not held): a loader that files the element
-    // in an index of its own reuses it instead of hashing the name again.
+    // The hash its name is (or was last) held under in a case-sensitive
+    // cache of plain names, 0 elsewhere: a loader that files the element in
+    // an index of its own reuses it instead of hashing the name again, also
+    // when the data is destroyed after the cache has taken the element out.
     U64 nameHash() const { return _hash; }
 
     friend struct _Cache;

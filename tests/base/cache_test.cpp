@@ -34,8 +34,12 @@ struct Res {
   static inline int live = 0;
   Int         value = -1;
   std::string from = "default";
+  static inline void (*dying)(Res& r) = nullptr; // called by the destructor when set
   Res() { live++; }
-  ~Res() { live--; }
+  ~Res() {
+    live--;
+    if (dying) dying(*this);
+  }
 };
 
 // What the loader does: the names that fail, and every call in order.
@@ -872,6 +876,72 @@ TEST_F(CacheTest, NamesMadeWithTheirHashAreFoundEveryWay) {
   // trailing one left out.
   EXPECT_EQ(_Cache::NameHash(u"a/b/", 4), _Cache::NameHash(u"a\\b", 3));
   EXPECT_NE(_Cache::NameHash(u"a\\b", 3), _Cache::NameHash(u"a\\c", 3));
+}
+
+// A destroyed element still tells the hash it was held under, so that a
+// loader's index can take it out without hashing the name again; an element
+// of a sorted cache tells none.
+TEST_F(CacheTest, DataDestroyedAfterTakingOutStillHasItsHash) {
+  struct Case {
+    const char16_t* name;
+    Bool            sensitive;
+    Bool            fails;     // the load fails: the element goes at once
+    Bool            resorted;  // the cache is made case-insensitive while it is held
+  } cases[] = {
+      {u"Space\\member", true, false, false},
+      {u"Space\\member", true, true, false},
+      {u"Space\\member", false, false, false},
+      {u"Space\\member", true, false, true},
+  };
+  static _Cache::Elm* watched = nullptr;
+  static U64          seen = 0;
+  static Int          deaths = 0;
+  Res::dying = [](Res&) {
+    if (watched) seen = watched->nameHash();
+    deaths++;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << Text(c.name) << " sensitive " << c.sensitive << " fails " << c.fails
+                                    << " resorted " << c.resorted);
+    Resources.del();
+    Resources.caseSensitive(c.sensitive);
+    Resources.plainNames(true);
+    Resources.mode(CACHE_NULL);
+    s.failing.clear();
+    watched = nullptr;
+    seen = 12345;
+    deaths = 0;
+    U64 expected = c.sensitive && !c.resorted ? _Cache::NameHash(c.name, Length(c.name)) : 0;
+    if (c.fails) {
+      // The loader sees its element while the cache holds it.
+      s.failing.insert(Text(c.name));
+      s.extra = [](Res& r, const std::string&) {
+        watched = ElmOf(Str(r.from.c_str())());
+        return true;
+      };
+      EXPECT_EQ(Resources.get(c.name), nullptr);
+      s.extra = nullptr;
+    } else {
+      Int  length = Length(c.name);
+      Res* r = static_cast<Res*>(Resources.requireHashed(c.name, length, _Cache::NameHash(c.name, length), true));
+      ASSERT_NE(r, nullptr);
+      watched = ElmOf(c.name);
+      ASSERT_NE(watched, nullptr);
+      if (c.resorted) Resources.caseSensitive(false);
+      Resources.decRef(r);
+    }
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(seen, expected);
+  }
+  // An element made again in a sorted cache carries no hash of an earlier use.
+  Resources.del();
+  Resources.caseSensitive(false);
+  watched = nullptr;
+  Res* r = Resources.get(u"Space\\member");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(ElmOf(u"Space\\member")->nameHash(), 0u);
+  Resources.decRef(r);
+  Res::dying = nullptr;
 }
 
 // A hashed cache searches each name it tries with that name's own hash: the

@@ -95,7 +95,8 @@ Expression& Expression::copy(const Expression& src) {
 }
 
 Expression& Expression::addMemberOffset(Long bytes) {
-  (type.isRef() ? mem.offset2 : mem.offset) += bytes;
+  Long& to = type.isRef() ? mem.offset2 : mem.offset;
+  to = Long(ULong(to) + ULong(bytes)); // wraps, as address arithmetic does, on any constant offset
   return *this;
 }
 

@@ -59,4 +59,7 @@ struct Token {
   // The line's place in its source (-1 without a line).
   Int lineIndex() const;
 };
+// A line holds many tokens and the compiler copies them: a new field should
+// fill a padding byte rather than grow the token.
+static_assert(sizeof(void*) != 8 || sizeof(Token) == 72);
 } // namespace MV

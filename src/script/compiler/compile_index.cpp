@@ -36,7 +36,9 @@ Int CompileIndex(Expression& r, Compiler& c) {
   r.type.setConst(o.type.isConst());
   if (i.known()) {
     r.setMemoryFrom(o);
-    r.addMemberOffset(Long(size) * AsLong(i, c));
+    // Wraps as the offset instructions do for a variable index: a huge
+    // constant index must not overflow while compiling.
+    r.addMemberOffset(Long(ULong(Long(size)) * ULong(AsLong(i, c))));
     f.flags = 0;
     f.handler = NopHandler();
     return 6;

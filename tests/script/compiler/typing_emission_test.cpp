@@ -50,6 +50,28 @@ class TypingEmission : public ParseFixture {
 };
 } // namespace
 
+// A constant index far out of range wraps the byte offset as address
+// arithmetic does instead of overflowing while compiling.
+TEST_F(TypingEmission, ConstantIndexOffsetWraps) {
+  struct Case {
+    const char* index;
+    Long        offset;
+  } cases[] = {
+      {"arr[-2]", -8},
+      {"arr[4611686018427387905]", 4},         // (2^62 + 1) * 4 = 2^64 + 4
+      {"arr[-4611686018427387903]", 4},        // (-2^62 + 1) * 4 = -2^64 + 4
+      {"arr[9223372036854775807]", -4},        // (2^63 - 1) * 4
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.index);
+    code("", "int arr[10];", k.index);
+    Expression e;
+    compile(e);
+    EXPECT_EQ(e.mem.kind, EXPR_MEM_LOCAL);
+    EXPECT_EQ(e.mem.offset, k.offset);
+  }
+}
+
 TEST_F(TypingEmission, ConstantIndexIsAMemberOffset) {
   code("", "int arr[10];", "arr[3]");
   Expression e;
