@@ -327,13 +327,13 @@ void HouseGrandfather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // their props placed by the characters they belong to, appended to the
 // house's objects (after those characters); and their waypoints, read off
 // the characters' places in the house's objects.
-bool WriteScenes0813(Out& out);
-void HouseScenes0813(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
-bool WriteScenes0813Places(Out& out, const std::string& world, const std::vector<MV::Game::AreaObj>& house);
+bool WriteScenes08To13(Out& out);
+void HouseScenes08To13(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+bool WriteScenes08To13Places(Out& out, const std::string& world, const std::vector<MV::Game::AreaObj>& house);
 // The winter scenes' animations with their events, tracks, sounds, voices,
 // particles, the butler's bloodied head, the cigarette and the scenes'
 // waypoints by the butler's walk (scenes_14_18_data.cpp; after the walks).
-bool WriteScenes14_18(Out& out);
+bool WriteScenes14To18(Out& out);
 // The scenes of Tom's death, his finding and the lawnmower
 // (scenes_19_21_data.cpp): their animations with their events, the faces'
 // lines, the tracks and sounds, the blood spray, the priest's template and
@@ -380,7 +380,7 @@ void HousePolice01(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The first story scenes' animations, sounds, videos, particles, templates
 // and waypoints (after the characters' walks); their cast and marker shots
 // appended to the house's objects (ids from n + 1).
-bool WriteScenes0107(Out& out);
-void HouseScenes0107(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+bool WriteScenes01To07(Out& out);
+void HouseScenes01To07(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

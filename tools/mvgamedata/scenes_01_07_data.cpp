@@ -277,7 +277,7 @@ bool WriteWaypoints(Out& out) {
 }
 } // namespace scenes_01_07
 
-bool WriteScenes0107(Out& out) {
+bool WriteScenes01To07(Out& out) {
   using namespace scenes_01_07;
   for (const SceneAnimRow& r : ANIMS)
     if (!WriteSceneAnim(out, r)) return false;
@@ -291,7 +291,7 @@ bool WriteScenes0107(Out& out) {
 // player's ways, so that none of them spots him between the scenes; the
 // marker shots of Mary's death look at her round (Mary's placement, found
 // the same way).
-void HouseScenes0107(std::vector<Game::AreaObj>& v, Int& n) {
+void HouseScenes01To07(std::vector<Game::AreaObj>& v, Int& n) {
   const auto placed = [&v](const char16_t* name) {
     Vec at(0, 0, 0);
     for (const Game::AreaObj& o : v)

@@ -199,13 +199,13 @@ bool PlaceOf(const std::vector<Game::AreaObj>& house, const char16_t* name, Vec&
 }
 } // namespace
 
-bool WriteScenes0813(Out& out) {
+bool WriteScenes08To13(Out& out) {
   for (const SceneAnim& s : ANIMS)
     if (!WriteSceneAnim(out, s)) return false;
   return WriteSounds(out) && WriteParticles(out) && WriteProps(out);
 }
 
-void HouseScenes0813(std::vector<Game::AreaObj>& v, Int& n) {
+void HouseScenes08To13(std::vector<Game::AreaObj>& v, Int& n) {
   Vec ivor, jed, agnes;
   // The janitor's blood where he dies by the piano.
   if (PlaceOf(v, u"flygel", ivor)) {
@@ -232,7 +232,7 @@ void HouseScenes0813(std::vector<Game::AreaObj>& v, Int& n) {
 
 // --- places ------------------------------------------------------------------------------------
 
-bool WriteScenes0813Places(Out& out, const std::string& world, const std::vector<Game::AreaObj>& house) {
+bool WriteScenes08To13Places(Out& out, const std::string& world, const std::vector<Game::AreaObj>& house) {
   Vec ivor, piano, jed, agnes;
   if (!PlaceOf(house, u"Janitor", ivor) || !PlaceOf(house, u"flygel", piano) || !PlaceOf(house, u"Butcher", jed) ||
       !PlaceOf(house, u"agnes", agnes)) {

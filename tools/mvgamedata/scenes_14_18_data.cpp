@@ -185,7 +185,7 @@ bool WriteSceneWaypoints(Out& out) {
 
 // --- the writer ---
 
-bool WriteScenes14_18(Out& out) {
+bool WriteScenes14To18(Out& out) {
   if (!WriteSceneAnims(out) || !WriteParticles(out) || !WriteHeadBlood(out) || !WriteCigarette(out)) return false;
   for (const char* s : SOUNDS)
     if (!WriteToneSound(out, s, 200)) return false;

@@ -179,12 +179,12 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseGrandfather(v, n);
   HouseMother(v, n);
   HouseGardener(v, n);
-  HouseScenes0813(v, n);
+  HouseScenes08To13(v, n);
   HouseScenes19To21(v, n);
   HousePolice02(v, n);
   HouseMechanic(v, n);
   HousePolice01(v, n);
-  HouseScenes0107(v, n);
+  HouseScenes01To07(v, n);
   return v;
 }
 
@@ -390,20 +390,20 @@ bool WriteWorld(Out& out) {
   if (!WriteMaid03Models(out)) return false;
   if (!WriteDriverModels(out, WORLD)) return false;
   if (!WriteGrandfatherModels(out, WORLD)) return false;
-  if (!WriteScenes0813(out)) return false;
-  if (!WriteScenes14_18(out)) return false;
+  if (!WriteScenes08To13(out)) return false;
+  if (!WriteScenes14To18(out)) return false;
   if (!WriteScenes19To21(out)) return false;
   if (!WritePolice02Models(out, WORLD)) return false;
   if (!WriteMotherModels(out, WORLD)) return false;
   if (!WriteMechanicModels(out)) return false;
   if (!WritePolice01Models(out, WORLD)) return false;
-  if (!WriteScenes0107(out)) return false;
+  if (!WriteScenes01To07(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
   // area, the characters' places beyond it lie in the others.
   const std::vector<Game::AreaObj> house = HouseObjects();
-  if (!WriteScenes0813Places(out, WORLD, house)) return false;
+  if (!WriteScenes08To13Places(out, WORLD, house)) return false;
   for (const VecI2& xz : AREAS) {
     std::vector<Game::AreaObj> objs;
     for (const Game::AreaObj& o : house)
