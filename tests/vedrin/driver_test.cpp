@@ -188,32 +188,9 @@ class Michael : public VedrinTest::ScriptWorld {
     t.create(p);
     return t;
   }
-  CamCutscene& marker(const char16_t* name, const Vec& at) {
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    MVTest::TextParam(p, u"name", name);
-    p.sortParams();
-    CamCutscene& c = g.cutsceneCams.New();
-    c.create(p);
-    return c;
-  }
-  ParticleObject& emitter(const char16_t* name, const Vec& at) {
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    MVTest::TextParam(p, u"name", name);
-    p.sortParams();
-    ParticleObject& x = g.particles.New();
-    x.create(p);
-    return x;
-  }
-  StaticObject& statics(const char16_t* name, const Vec& at) {
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    MVTest::TextParam(p, u"name", name);
-    p.mesh(true, MeshPtr().require(u"box.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"box.phys"));
-    p.sortParams();
-    StaticObject& s = g.statics.New();
-    s.create(p);
-    return s;
-  }
+  CamCutscene& marker(const char16_t* name, const Vec& at) { return VedrinTest::NewNamed(g.cutsceneCams, name, at); }
+  ParticleObject& emitter(const char16_t* name, const Vec& at) { return VedrinTest::NewNamed(g.particles, name, at); }
+  StaticObject& statics(const char16_t* name, const Vec& at) { return VedrinTest::NewNamed(g.statics, name, at, true); }
   EnemyManager& character(const char16_t* name, const char16_t* mesh, const Vec& at) {
     EnemyManager&   c = g.enemies.New();
     Game::ObjParams p = MVTest::ChrTemplate(at, mesh);

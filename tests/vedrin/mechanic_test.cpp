@@ -272,50 +272,11 @@ class Will : public VedrinTest::ScriptWorld {
     t.create(p);
     return t;
   }
-  StaticObject& statics(const char16_t* name, const Vec& at) {
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    MVTest::TextParam(p, u"name", name);
-    p.mesh(true, MeshPtr().require(u"box.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"box.phys"));
-    p.sortParams();
-    StaticObject& s = g.statics.New();
-    s.create(p);
-    return s;
-  }
-  BoxObject& box(const char16_t* name, const Vec& at) {
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    MVTest::TextParam(p, u"name", name);
-    p.mesh(true, MeshPtr().require(u"box.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"box.phys"));
-    p.sortParams();
-    BoxObject& b = g.boxes.New();
-    b.create(p);
-    return b;
-  }
-  StaticAnimated& animatedStatic(const char16_t* name, const Vec& at) {
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    MVTest::TextParam(p, u"name", name);
-    p.sortParams();
-    StaticAnimated& s = g.animatedStatics.New();
-    s.create(p);
-    return s;
-  }
-  CamCutscene& marker(const char16_t* name, const Vec& at) {
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    MVTest::TextParam(p, u"name", name);
-    p.sortParams();
-    CamCutscene& c = g.cutsceneCams.New();
-    c.create(p);
-    return c;
-  }
-  ParticleObject& emitter(const char16_t* name, const Vec& at) {
-    Game::ObjParams p = MVTest::ObjTemplate(at);
-    MVTest::TextParam(p, u"name", name);
-    p.sortParams();
-    ParticleObject& x = g.particles.New();
-    x.create(p);
-    return x;
-  }
+  StaticObject& statics(const char16_t* name, const Vec& at) { return VedrinTest::NewNamed(g.statics, name, at, true); }
+  BoxObject& box(const char16_t* name, const Vec& at) { return VedrinTest::NewNamed(g.boxes, name, at, true); }
+  StaticAnimated& animatedStatic(const char16_t* name, const Vec& at) { return VedrinTest::NewNamed(g.animatedStatics, name, at); }
+  CamCutscene& marker(const char16_t* name, const Vec& at) { return VedrinTest::NewNamed(g.cutsceneCams, name, at); }
+  ParticleObject& emitter(const char16_t* name, const Vec& at) { return VedrinTest::NewNamed(g.particles, name, at); }
   EnemyManager& character(const char16_t* name, const Vec& at) {
     EnemyManager&   c = g.enemies.New();
     Game::ObjParams p = MVTest::ChrTemplate(at, u"will.mesh");

@@ -171,6 +171,22 @@ inline UsableAnimated& NewUsable(GameGlobals& g, const char16_t* name, const MV:
   return u;
 }
 
+// A new object of `container` named `name` at `at`, made from the plain
+// template; with `box` on "box.mesh" and "box.phys" (statics and boxes).
+template <class C>
+auto& NewNamed(C& container, const char16_t* name, const MV::Vec& at, MV::Bool box = false) {
+  MV::Game::ObjParams p = MVTest::ObjTemplate(at);
+  MVTest::TextParam(p, u"name", name);
+  if (box) {
+    p.mesh(true, MV::MeshPtr().require(u"box.mesh"));
+    p.phys(true, MV::PhysBodyPtr().require(u"box.phys"));
+  }
+  p.sortParams();
+  auto& o = container.New();
+  o.create(p);
+  return o;
+}
+
 // ---- player ----------------------------------------------------------------
 
 // The player standing on the first floor, its capsule (0.3 by 1.8) centred on
