@@ -504,6 +504,14 @@ void ForgetSkeletonEffects(const CSkeleton* skeleton) {
   auto forget = [skeleton](Particles& p) {
     const PARTICLE_SRC t = p.sourceType();
     if ((t == PARTICLE_SRC_SKELETON || t == PARTICLE_SRC_MESH_SKELETON) && p.src_ptr == skeleton) p.del();
+    // A timed effect follows one of its points (a severed head's spray):
+    // the points go with the skeleton too.
+    if (t == PARTICLE_SRC_ORIENTP)
+      for (Int i = 0; i < skeleton->points(); i++)
+        if (p.src_ptr == &skeleton->point(i)) {
+          p.del();
+          break;
+        }
   };
   for (Particles& p : LiveEffects->slots) forget(p);
   for (Particles& p : LiveEffects->weatherSlots) forget(p);

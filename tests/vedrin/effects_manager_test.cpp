@@ -6,6 +6,8 @@
 // going with it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "characters/enemy_manager.h"
 #include "graphics/display.h"
 #include "objects/environment_presets.h"
@@ -197,6 +199,35 @@ TEST_F(EffectsTest, ACharactersEffectsGoWithItsSkeletonAndTheOthersStay) {
   ForgetSkeletonEffects(&other);
   EXPECT_EQ(fx.slots[3].sourceType(), PARTICLE_SRC_NONE);
   fx.active = false;
+}
+
+// A timed effect on one of a character's points (the spray from a severed
+// head) goes with the character: a later game's first effect made the pool
+// update again, and the timed slot read the freed point.
+TEST_F(EffectsTest, ATimedEffectOnACharactersPointGoesWithIt) {
+  EffectsManager& fx = GetEffectsManager();
+  Skeleton        body;
+  body.bones.New();
+  for (const char* name : {"NeckPoint", "HeadPoint"}) {
+    SkelPoint& sp = body.points.New();
+    std::snprintf(sp.name, sizeof(sp.name), "%s", name);
+    sp.bone = 0;
+  }
+  OrientP loose;
+  {
+    EnemyManager chr;
+    chr.skel.create(&body, 1, Matrix(1));
+    OrientP* head = chr.skel.findPoint("HeadPoint");
+    ASSERT_NE(head, nullptr);
+    fx.particlesAtOrient(4, head, 7, u"particle/none.particle");
+    fx.particlesAtOrient(5, &loose, 7, u"particle/none.particle");
+    ASSERT_EQ(fx.slots[4].src_ptr, head);
+  }
+  EXPECT_EQ(fx.slots[4].sourceType(), PARTICLE_SRC_NONE);
+  EXPECT_EQ(fx.slots[5].src_ptr, &loose) << "a point of no character stays";
+  fx.update(); // reads no freed point
+  fx.slots[5].del();
+  fx.timedOn = fx.active = false;
 }
 
 } // namespace effects_manager_test

@@ -137,10 +137,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The intro, the menu, the first day's play; back to the menu and a new
     // game; back to the menu again and into play by the load window; the
     // game ended by its own quit.
-    // Then five new games: the tutorial, a rainy day, a snowy day, day 9 and
-    // the night of day 5.
+    // Then six new games: the tutorial, a rainy day, a snowy day, day 9,
+    // the night of day 5 and day 17.
     EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay "
-                               "menu gameplay menu gameplay menu gameplay"))
+                               "menu gameplay menu gameplay menu gameplay menu gameplay"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
@@ -286,8 +286,9 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // butler's day 6 starts cutscene 14, again after each load. Its seating
     // puts the household at the scene's start point and then on the dining
     // chairs, which the data set does not hold yet: the seated stay there.
+    // Day 17 follows as a day of its own.
     EXPECT_NE(r.out.find(" > day 9 day spring > day 5 day cloudy > day 5 night nightstorm > day 6 day cloudy > day 6 "
-                         "day winterevening\n"),
+                         "day winterevening > day 17 day summerday\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\ncutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), "
@@ -298,6 +299,17 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_TRUE(HasEntry(r.out, "Police01 state 2 at -0.0, -0.0 point 0")) << r.out;
     for (const char* save : {"Dan/autosave.sav", "Dan/Chapter 05c.sav"})
       EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + save)) << save;
+    // Day 17 (a new profile "Eve" in the place of Ben's, deleted) opens no
+    // wake-up scene. The deputy's speech asked for the autosave; each lifted
+    // statue drew a shot, which broke its cross (strictly in their order),
+    // the fourth put the lights out and the fan broke loose: only then does
+    // holding the fan start cutscene 34 (21, 30), still running at the quit.
+    EXPECT_TRUE(HasLine(r.out, "cutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), "
+                               "2 (0, 0), 41 (7, 30), 41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), "
+                               "41 (7, 30), 14 (18, 30), 14 (18, 30), 34 (21, 30)"))
+        << r.out;
+    EXPECT_TRUE(HasLine(r.out, "cutscene: 34 at step 0")) << r.out;
+    EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Eve/autosave.sav"));
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
           "next-day.png", "safe-open.png", "journal.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png",
@@ -306,10 +318,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }
     // The pause menu's options window and its key bindings, shown once each;
-    // the tutorial room's, the rain's, the chore's, the snow's, the lawn's and
-    // the night's end's and the morning's pictures.
+    // the tutorial room's, the rain's, the chore's, the snow's, the lawn's,
+    // the night's end's, the morning's and the tearoom's pictures.
     for (const char* shot : {"options.png", "keys.png", "tutorial-profile.png", "tutorial-end.png", "rain-sheltered.png",
-                             "chore.png", "snow.png", "lawn.png", "night-end.png", "morning.png"})
+                             "chore.png", "snow.png", "lawn.png", "night-end.png", "morning.png", "tearoom.png"})
       EXPECT_EQ(MVTest::ReadFile(Installed->dir.file("shots/") + shot).substr(1, 3), "PNG") << shot;
     // The marker shot took the picture away from the fixed shot of the view.
     const auto shot = [](const char* name) { return MVTest::ReadFile(Installed->dir.file("shots/") + name); };
