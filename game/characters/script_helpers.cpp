@@ -5,7 +5,13 @@
 #include "frame/story_screen.h"
 #include "game/world_manager.h"
 #include "game/waypoint.h"
+#include "math/matrix.h"
+#include "math/orient.h"
+#include "objects/flashlight_cone.h"
+#include "objects/item_object.h"
+#include "objects/world_time.h"
 #include "physics/actor.h"
+#include "player/player.h"
 #include "player/skill_manager.h"
 #include "ui/journal.h"
 
@@ -37,5 +43,29 @@ void RaiseProfile(Int profile, Flt level) { SetProfileProgress(profile, level, t
 Bool PowerHolds(const Game::Obj* obj) {
   const SkillManager& sk = GetSkillManager();
   return obj && sk.phase == 1 && sk.target.get() == obj;
+}
+
+void HeedDoorNoise(EnemyManager& e, Flt reach) {
+  Player* p = GetPlayer();
+  if (!p || GetWorldTime().dayNight != WorldTime::NIGHT) return;
+  // Waiting already: a second wait would send it back into the wait itself.
+  if (e.state == 14) e.rotateTowards(p->lastDoorPos);
+  else if (p->doorUsed && Dist(p->lastDoorPos, e.pos()) < reach) e.setWaitState(3, e.state);
+}
+
+Bool HoldAt(ItemObject* item, const OrientP* point) {
+  if (!item || !point) return false;
+  Matrix m;
+  m.setPosDir(point->pos, point->dir, point->perp);
+  item->matrix(m);
+  return true;
+}
+
+void CarryFlashlight(EnemyManager& e, ItemObject* flashlight, const OrientP* hand, Flt range) {
+  if (!flashlight) return;
+  e.playOverlayAnim("Anim/Vedrin/carryflashlight.anim", true, 1);
+  HoldAt(flashlight, hand);
+  FlashlightCone(flashlight->matrix(), range);
+  if (GetWorldTime().day > 10) flashlight->markUsed();
 }
 } // namespace Script

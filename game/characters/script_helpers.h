@@ -1,7 +1,8 @@
 // Small operations the behaviour scripts share: finding a world object by
 // its name in one of the game data's containers, playing an action at the
 // scripts' usual settings, taking a prop's body out of play and giving it
-// back, and raising a journal profile.
+// back, raising a journal profile, the night's door noises, and an item
+// held at a skeleton point or a flashlight carried and lit.
 #pragma once
 #include "base/str.h"
 #include "base/text_compare.h"
@@ -9,6 +10,7 @@
 
 namespace MV {
 struct Actor;
+struct OrientP;
 struct Vec;
 namespace Game {
 struct Obj;
@@ -16,6 +18,7 @@ struct Waypoint;
 }
 } // namespace MV
 struct EnemyManager;
+struct ItemObject;
 
 namespace Script {
 // Both walks go from the container's last object to its first: FirstWhere
@@ -79,4 +82,19 @@ void RaiseProfile(MV::Int profile, MV::Flt level);
 
 // Telekinesis holds that object now (the power at work on it); false for null.
 MV::Bool PowerHolds(const MV::Game::Obj* obj);
+
+// At night, a door the player uses within reach of the character makes it
+// stop for 3 s and then carry on with what it was doing; while it so waits it
+// turns towards that door. Nothing by day or without a player.
+void HeedDoorNoise(EnemyManager& e, MV::Flt reach);
+
+// The item placed at the skeleton point (its position, forward and up axes);
+// false, and nothing moved, without item or point.
+MV::Bool HoldAt(ItemObject* item, const MV::OrientP* point);
+
+// One frame of a character carrying a lit flashlight: the carry pose layered
+// over its body, the flashlight at the hand point (left where it is without
+// one), its cone of that range, and after day 10 the flashlight marked used.
+// Nothing without a flashlight.
+void CarryFlashlight(EnemyManager& e, ItemObject* flashlight, const MV::OrientP* hand, MV::Flt range);
 } // namespace Script
