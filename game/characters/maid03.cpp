@@ -39,7 +39,6 @@ using namespace MV;
 namespace Susan {
 constexpr CChar* ROUND = u"maid03c";
 constexpr CChar* CLOTHES = u"maid03_clothes";
-constexpr CChar* FLASHLIGHT = u"obj/wayne_flashlight.obj";
 constexpr Int    STATE_REST = 0, STATE_STOPPED = 2, STATE_ACTING = 9, STATE_ACTED = 10, STATE_SPOTTED = 18,
               STATE_CUTSCENE = 23;
 constexpr Int    BATH_POINT = 33, PLAYER_POINT = 30; // the bathroom door; where the player is put after it
@@ -187,21 +186,13 @@ void Maid03::takeFlashlight() {
   if (!flashlight.valid() && flashlight.id.valid())
     if (ItemObject* it = dynamic_cast<ItemObject*>(Game::ObjLive(flashlight.id))) flashlight.set(it);
   if (!flashlight.valid())
-    if (Game::ObjParams* tpl = Game::ObjParams::_Objs.get(Susan::FLASHLIGHT))
-      if (ItemObject* it = dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0)))))
-        flashlight.set(it);
-  if (ItemObject* f = flashlight.get()) {
-    f->actor().kinematic(true);
-    if (f->mesh()) f->mesh()->showAll();
-  }
+    if (ItemObject* it = Script::NewFlashlight()) flashlight.set(it);
+  if (ItemObject* f = flashlight.get()) Script::ReadyToCarry(*f);
 }
 
 void Maid03::setState(Int event) {
   if (event != 5) return;
-  if (ItemObject* f = flashlight.get()) {
-    f->markUsed();
-    flashlight.clear();
-  }
+  Script::UseUp(flashlight);
 }
 
 // --- the update ------------------------------------------------------------------------------

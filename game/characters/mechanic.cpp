@@ -54,7 +54,6 @@ using namespace MV;
 // The file's own helpers, named apart from the other scripts' in a unity
 // build; its constants are the class's.
 namespace Will {
-constexpr CChar*  FLASHLIGHT = u"obj/wayne_flashlight.obj";
 constexpr CChar8* WASHER_FIX = "Sound/Sfx/object_washer_fix_01.wav";
 constexpr CChar8* WASHER_BREAK = "Sound/Sfx/sfx_washerbreak.ogg";
 constexpr CChar8* MACHINE_CLOSE = "Anim/items/washingmachine_close.anim";
@@ -147,13 +146,8 @@ void Mechanic::holdFlashlight() { Script::HoldAt(flashlight.get(), owner->handPo
 // Saved no id: a reload on day 10 finds no flashlight of his and makes another.
 void Mechanic::createFlashlight() {
   if (!flashlight.valid())
-    if (Game::ObjParams* tpl = Game::ObjParams::_Objs.get(Will::FLASHLIGHT))
-      if (ItemObject* it = dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0)))))
-        flashlight.set(it);
-  if (ItemObject* f = flashlight.get()) {
-    f->actor().kinematic(true);
-    if (f->mesh()) f->mesh()->showAll();
-  }
+    if (ItemObject* it = Script::NewFlashlight()) flashlight.set(it);
+  if (ItemObject* f = flashlight.get()) Script::ReadyToCarry(*f);
 }
 
 // The oil's tint undone: each material as its own file has it.
@@ -388,10 +382,7 @@ void Mechanic::repairing() {
 void Mechanic::handcuffed() {
   EnemyManager& e = *owner;
   // 1.
-  if (ItemObject* c = carb.get()) {
-    c->markUsed();
-    carb.clear();
-  }
+  Script::UseUp(carb);
   // 2. The cork pulled: the oil pours over him, once.
   if (ItemObject* c = cork.get(); c && Script::PowerHolds(c) && !oiled) {
     EffectsManager& fx = GetEffectsManager();
@@ -547,10 +538,7 @@ void Mechanic::setState(Int event) {
       e.state = Will::STATE_STOPPED;
       break;
     case 5:
-      if (ItemObject* f = flashlight.get()) {
-        f->markUsed();
-        flashlight.clear();
-      }
+      Script::UseUp(flashlight);
       break;
     default: break;
   }

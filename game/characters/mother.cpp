@@ -54,7 +54,6 @@ constexpr CChar8* WALK_WAYPOINT = "mother_start";
 constexpr CChar8* SIT_WAYPOINT = "MotherSit";
 constexpr CChar8* TV_CHAIR = "motherChair";
 constexpr CChar8* BENCH = "mother_parkbench";
-constexpr CChar*  FLASHLIGHT = u"obj/wayne_flashlight.obj";
 constexpr CChar*  NAIL = u"obj/special/nail.obj";
 constexpr Int     STATE_REST = 0, STATE_STOPPED = 2, STATE_ACTING = 9, STATE_ACTED = 10, STATE_DOOR = 12,
               STATE_SPOTTED = 18, STATE_SEATED = 26;
@@ -294,10 +293,7 @@ void Mother::setState(Int event) {
       }
       break;
     case 5:
-      if (ItemObject* f = flashlight.get()) {
-        f->markUsed();
-        flashlight.clear();
-      }
+      Script::UseUp(flashlight);
       break;
     case 6:
       e.moveWalking = false;
@@ -505,12 +501,10 @@ void Mother::television() {
     Script::PlayAction(e, 3, 1, 1);
   } else if (e.state == Nancy::STATE_ACTED) {
     if (!flashlight.valid())
-      if (Game::ObjParams* tpl = Game::ObjParams::_Objs.get(Nancy::FLASHLIGHT))
-        if (auto* it = dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0))))) {
-          flashlight.set(it);
-          it->actor().kinematic(true);
-          if (it->mesh()) it->mesh()->showAll();
-        }
+      if (ItemObject* it = Script::NewFlashlight()) {
+        flashlight.set(it);
+        Script::ReadyToCarry(*it);
+      }
     e.state = Nancy::STATE_REST;
   }
 }

@@ -152,7 +152,6 @@ constexpr CChar8* WHISTLES[] = {"/vo_male_whistle.wav", "/vo_male_whistle2.wav",
 constexpr CChar8* ACTION_ANIMS[] = {"Anim/sheriff/cutscene21.anim", "Anim/cop01/scare_left.anim",
                                     "Anim/cop01/scare_right.anim", "Anim/cop01/draw_weapon.anim",
                                     "Anim/cop01/shoot.anim"}; // actions 2 to 6
-constexpr CChar*  FLASHLIGHT = u"obj/wayne_flashlight.obj";
 constexpr Flt     FLASHLIGHT_RANGE = 5, SPOT_RANGE = 10, WHISTLE_RANGE = 5, DOOR_RANGE = 5;
 constexpr Flt     NOTICE_HOLD = 0.5f, AIM_TIME = 0.5f, FAN_BREAK_DELAY = 1, FAN_HOLD = 3;
 constexpr Flt     SHOT_REACH = 30, SHOT_FORCE = 10;
@@ -253,9 +252,7 @@ void Police02::setDay(Int day) {
   routine = r->routine;
   e.state = r->state;
   if (r->flashlight == MAKE && !flashlight.valid())
-    if (Game::ObjParams* tpl = Game::ObjParams::_Objs.get(FLASHLIGHT))
-      if (auto* it = dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0)))))
-        flashlight.set(it);
+    if (ItemObject* it = Script::NewFlashlight()) flashlight.set(it);
   if (ItemObject* f = flashlight.get(); f && r->flashlight == USE_UP_AFTER_10 && day > 10) f->markUsed();
 }
 
@@ -658,10 +655,7 @@ void Police02::setState(Int event) {
       e.setInactive(true);
       break;
     case 5:
-      if (ItemObject* f = flashlight.get()) {
-        f->markUsed();
-        flashlight.clear();
-      }
+      Script::UseUp(flashlight);
       break;
     case 6:
       e.actionBreak();

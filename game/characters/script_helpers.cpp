@@ -3,10 +3,12 @@
 #include "characters/enemy_manager.h"
 #include "frame/localization.h"
 #include "frame/story_screen.h"
+#include "game/obj_params.h"
 #include "game/world_manager.h"
 #include "game/waypoint.h"
 #include "math/matrix.h"
 #include "math/orient.h"
+#include "mesh/mesh.h"
 #include "objects/flashlight_cone.h"
 #include "objects/item_object.h"
 #include "objects/world_time.h"
@@ -53,11 +55,11 @@ void HeedDoorNoise(EnemyManager& e, Flt reach) {
   else if (p->doorUsed && Dist(p->lastDoorPos, e.pos()) < reach) e.setWaitState(3, e.state);
 }
 
-Bool HoldAt(ItemObject* item, const OrientP* point) {
-  if (!item || !point) return false;
+Bool HoldAt(Game::Obj* obj, const OrientP* point) {
+  if (!obj || !point) return false;
   Matrix m;
   m.setPosDir(point->pos, point->dir, point->perp);
-  item->matrix(m);
+  obj->matrix(m);
   return true;
 }
 
@@ -67,5 +69,22 @@ void CarryFlashlight(EnemyManager& e, ItemObject* flashlight, const OrientP* han
   HoldAt(flashlight, hand);
   FlashlightCone(flashlight->matrix(), range);
   if (GetWorldTime().day > 10) flashlight->markUsed();
+}
+
+ItemObject* NewFlashlight() {
+  Game::ObjParams* tpl = Game::ObjParams::_Objs.get(u"obj/wayne_flashlight.obj");
+  return tpl ? dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0)))) : nullptr;
+}
+
+void ReadyToCarry(ItemObject& item) {
+  item.actor().kinematic(true);
+  if (item.mesh()) item.mesh()->showAll();
+}
+
+void UseUp(ObjRef<ItemObject>& ref) {
+  if (ItemObject* it = ref.get()) {
+    it->markUsed();
+    ref.clear();
+  }
 }
 } // namespace Script

@@ -1,12 +1,14 @@
 // Small operations the behaviour scripts share: finding a world object by
 // its name in one of the game data's containers, playing an action at the
 // scripts' usual settings, taking a prop's body out of play and giving it
-// back, raising a journal profile, the night's door noises, and an item
-// held at a skeleton point or a flashlight carried and lit.
+// back, raising a journal profile, the night's door noises, an object held
+// at a skeleton point, a flashlight made, carried and lit, and an item used
+// up.
 #pragma once
 #include "base/str.h"
 #include "base/text_compare.h"
 #include "base/types.h"
+#include "objects/obj_ref.h"
 
 namespace MV {
 struct Actor;
@@ -88,13 +90,24 @@ MV::Bool PowerHolds(const MV::Game::Obj* obj);
 // turns towards that door. Nothing by day or without a player.
 void HeedDoorNoise(EnemyManager& e, MV::Flt reach);
 
-// The item placed at the skeleton point (its position, forward and up axes);
-// false, and nothing moved, without item or point.
-MV::Bool HoldAt(ItemObject* item, const MV::OrientP* point);
+// The object (a prop in a hand, say) placed at the skeleton point: its
+// position, forward and up axes; false, and nothing moved, without object or
+// point.
+MV::Bool HoldAt(MV::Game::Obj* obj, const MV::OrientP* point);
 
 // One frame of a character carrying a lit flashlight: the carry pose layered
 // over its body, the flashlight at the hand point (left where it is without
 // one), its cone of that range, and after day 10 the flashlight marked used.
 // Nothing without a flashlight.
 void CarryFlashlight(EnemyManager& e, ItemObject* flashlight, const MV::OrientP* hand, MV::Flt range);
+
+// A new flashlight for a character to carry, made from "obj/wayne_flashlight.obj"
+// at the origin; null without the template or when it makes no item.
+ItemObject* NewFlashlight();
+// A carried prop's body driven by the hand (kinematic) and its mesh shown whole.
+void ReadyToCarry(ItemObject& item);
+
+// The item a script is done with marked used and its reference cleared;
+// nothing while the reference is not valid.
+void UseUp(ObjRef<ItemObject>& ref);
 } // namespace Script
