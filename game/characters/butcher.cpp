@@ -186,8 +186,7 @@ void Butcher::fix() {
         GetGameMusic().playFor(2, 25);
         musicStarted = true;
       }
-      Str text;
-      GetStoryScreen().showSubtitle(GetLocalization().text(text, Localization::GAMETEXT, 8));
+      Script::ShowGameText(8);
       GetEffectsManager().fade(0, 2, 1);
       GetCutsceneDirector().start(10, 7, 30, false);
       routine = DYING;

@@ -337,10 +337,7 @@ void Butler::die() {
   EnemyManager& e = *owner;
   GameGlobals&  g = GetGameGlobals();
   if (g.achievements) g.achievements->SetAchievement("ACH_KILL_6");
-  e.skel.clear();
-  e.ragdollValidate();
-  e.ctrl.actor.vel(Vec(0, 0, 0)); // the ragdoll takes the pose at rest
-  e.ragdollEnable();
+  Script::GoLimp(e);
   Script::RaiseProfile(7, 1);
   e.state = 1;
   if (StaticObject* ice = iceField.get()) ice->removeRequest = true;

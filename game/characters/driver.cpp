@@ -99,10 +99,6 @@ const DayRow DAYS[] = {
     {14, -1, false, true},
 };
 
-Str GameLine(Int n) {
-  Str s;
-  return GetLocalization().text(s, Localization::GAMETEXT, n);
-}
 Bool NamedEmitter(ParticleObject& p, CChar8* name) { return Equal(p.nameCopy(), name); }
 void HideProp(ItemObject* it) {
   if (!it) return;
@@ -347,7 +343,7 @@ void Driver::carRunning() {
   }
   ItemObject* c = car.get();
   if (!c || carStarted || GetSkillManager().target.get() != c) return;
-  GetStoryScreen().showSubtitle(Michael::GameLine(Michael::ENGINE_TEXT));
+  Script::ShowGameText(Michael::ENGINE_TEXT);
   if (!Script::PowerHolds(c)) return;
   // The engine started by telekinesis.
   c->actor().ray(false);
@@ -411,7 +407,7 @@ void Driver::think() {
   EnemyManager& e = *owner;
   Script::RaiseProfile(PROFILE, 3);
   if (e.mainMotion.eventAfter("pick")) Script::HoldAt(rag.get(), handPoint);
-  if (e.mainMotion.eventOccured("pick")) GetStoryScreen().showSubtitle(Michael::GameLine(Michael::ENGINE_TEXT));
+  if (e.mainMotion.eventOccured("pick")) Script::ShowGameText(Michael::ENGINE_TEXT);
 }
 
 // --- talk ------------------------------------------------------------------------------------

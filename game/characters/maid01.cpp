@@ -226,9 +226,6 @@ void Maid01::die() {
   for (Int i = 0; i < g.statics.elms(); i++)
     if (Equal(g.statics[i].name()(), "pizza")) g.statics[i].visible(false);
   e.animOff = true;
-  e.skel.clear();
-  e.ragdollValidate();
-  e.ctrl.actor.vel(Vec(0, 0, 0)); // the ragdoll takes the pose at rest
-  e.ragdollEnable();
+  Script::GoLimp(e);
   if (UsableAnimated* oven = gasOven.get()) Script::FreeBody(oven->actor());
 }

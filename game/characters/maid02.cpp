@@ -467,10 +467,7 @@ void Maid02::die() {
     s->SetAchievement("ACH_KILL_7");
   }
   GetSkillManager().setPowerActive(false);
-  e.skel.clear();
-  e.ragdollValidate();
-  e.ctrl.actor.vel(Vec(0, 0, 0)); // the ragdoll takes the pose at rest
-  e.ragdollEnable();
+  Script::GoLimp(e);
   e.ragdoll.vel(Vec(0, -0.5f, -3));
   e.state = STATE_DEAD;
 }

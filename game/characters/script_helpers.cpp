@@ -81,6 +81,13 @@ void ReadyToCarry(ItemObject& item) {
   if (item.mesh()) item.mesh()->showAll();
 }
 
+void GoLimp(EnemyManager& e) {
+  e.skel.clear();
+  e.ragdollValidate();
+  e.ctrl.actor.vel(Vec(0, 0, 0));
+  e.ragdollEnable();
+}
+
 void UseUp(ObjRef<ItemObject>& ref) {
   if (ItemObject* it = ref.get()) {
     it->markUsed();

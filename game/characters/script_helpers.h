@@ -2,8 +2,8 @@
 // its name in one of the game data's containers, playing an action at the
 // scripts' usual settings, taking a prop's body out of play and giving it
 // back, raising a journal profile, the night's door noises, an object held
-// at a skeleton point, a flashlight made, carried and lit, and an item used
-// up.
+// at a skeleton point, a flashlight made, carried and lit, a body gone limp,
+// and an item used up.
 #pragma once
 #include "base/str.h"
 #include "base/text_compare.h"
@@ -106,6 +106,10 @@ void CarryFlashlight(EnemyManager& e, ItemObject* flashlight, const MV::OrientP*
 ItemObject* NewFlashlight();
 // A carried prop's body driven by the hand (kinematic) and its mesh shown whole.
 void ReadyToCarry(ItemObject& item);
+
+// The character's body handed to its ragdoll: the skeleton's animation cleared
+// and the controller stopped first, so that the ragdoll starts at rest.
+void GoLimp(EnemyManager& e);
 
 // The item a script is done with marked used and its reference cleared;
 // nothing while the reference is not valid.

@@ -58,12 +58,6 @@ void ShowParts(EnemyManager& e, Bool naked) {
   if (naked) e.mesh->show(NAKED), e.mesh->hide(NORMAL);
   else e.mesh->hide(NAKED), e.mesh->show(NORMAL);
 }
-
-
-Str GameLine(Int n) {
-  Str s;
-  return GetLocalization().text(s, Localization::GAMETEXT, n);
-}
 } // namespace
 
 // --- set-up ----------------------------------------------------------------------------------
@@ -192,7 +186,7 @@ void Tom::drinking() {
     if (const Vec* p = Script::WaypointPoint(e.waypoint, 1)) e.faceTowards(*p + AHEAD);
   UsableTrigger* t = bottleTrigger.get();
   if (t && t->isActive()) {
-    GetStoryScreen().showSubtitle(GameLine(SUBTITLE_LINE));
+    Script::ShowGameText(SUBTITLE_LINE);
     Script::EachNamed(GetGameGlobals().items, POISON_NAME, [&](ItemObject& it) {
       poisonedBottle.set(&it);
       Script::FreezeBody(it.actor());
