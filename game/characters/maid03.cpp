@@ -39,7 +39,7 @@ using namespace MV;
 namespace Susan {
 constexpr CChar* ROUND = u"maid03c";
 constexpr CChar* CLOTHES = u"maid03_clothes";
-constexpr Int    STATE_REST = 0, STATE_STOPPED = 2, STATE_ACTING = 9, STATE_ACTED = 10, STATE_SPOTTED = 18,
+constexpr Int    STATE_REST = 0, STATE_STOPPED = 2, STATE_ACTING = 9, STATE_ACTED = 10,
               STATE_CUTSCENE = 23;
 constexpr Int    BATH_POINT = 33, PLAYER_POINT = 30; // the bathroom door; where the player is put after it
 constexpr Int    BATH_FROM = 16;                     // past this point of the round she waits at the bath
@@ -260,19 +260,8 @@ void Maid03::talk() {
 
 void Maid03::nightWatch() {
   EnemyManager& e = *owner;
-  const Player* p = GetPlayer();
-  const Bool    interrupted = p && p->powerInterrupted;
-  if (!GetEffectsManager().blackout && !interrupted && e.state != Susan::STATE_SPOTTED) {
-    e.state = Susan::STATE_REST;
-    if (e.playerInView) e.spotPlayer();
-  } else if (!interrupted && e.state != Susan::STATE_SPOTTED && flashlight.valid() && e.playerInView) {
-    e.spotPlayer();
-  }
-  if (e.state == Susan::STATE_SPOTTED && !GetCameraControl().cinematic && Time.time() > e.talkCooldown &&
-      !e.talking) {
-    say(20, 8);
-    e.talkCooldown = Time.time() + 30;
-  }
+  Script::WatchForPlayer(e, flashlight.valid());
+  Script::SpottedTalk(e, CATEGORY, 20, 8);
   holdFlashlight();
 }
 

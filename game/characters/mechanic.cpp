@@ -63,7 +63,7 @@ constexpr CChar*  FIRE = u"obj/particles/explosion/fire.obj";
 constexpr CChar8* CAGE_NOTICE = "ERROR 105323: Could Not find door";
 constexpr CChar8* MACHINE_MISSING = "Something wrong with washing machine";
 constexpr Int     STATE_REST = 0, STATE_DEAD = 1, STATE_STOPPED = 2, STATE_ACTING = 9,
-              STATE_ARRIVED = 17, STATE_SPOTTED = 18;
+              STATE_ARRIVED = 17;
 constexpr Int     MACHINE_POINT = 6;           // the point of his waypoint by the washing machine
 constexpr Flt     MACHINE_REACH = 1;           // he turns to the machine within this
 constexpr Flt     BREAK_SECONDS = 2;           // the breaking's length before he is sent for
@@ -422,18 +422,8 @@ void Mechanic::handcuffed() {
 
 void Mechanic::nightWatch() {
   EnemyManager& e = *owner;
-  const Player* p = GetPlayer();
-  const Bool    interrupted = p && p->powerInterrupted;
-  if (!GetEffectsManager().blackout && !interrupted && e.state != Will::STATE_SPOTTED) {
-    e.state = Will::STATE_REST;
-    if (e.playerInView) e.spotPlayer();
-  } else if (!interrupted && e.state != Will::STATE_SPOTTED && flashlight.valid() && e.playerInView) {
-    e.spotPlayer();
-  }
-  if (e.state == Will::STATE_SPOTTED && !Will::SpecialView() && Time.time() > e.talkCooldown && !e.talking) {
-    say(23, 8);
-    e.talkCooldown = Time.time() + 30;
-  }
+  Script::WatchForPlayer(e, flashlight.valid());
+  Script::SpottedTalk(e, CATEGORY, 23, 8);
   holdFlashlight();
 }
 

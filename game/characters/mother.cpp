@@ -518,11 +518,7 @@ void Mother::flashlightWatch() {
   if (e.playerInView && ((!GetEffectsManager().blackout && !interrupted && !spotted) ||
                          (!interrupted && !spotted && lit) || (e.distToPlayer < 4 && !lit)))
     e.spotPlayer();
-  if (e.state == Nancy::STATE_SPOTTED && !GetCameraControl().cinematic && Nancy::Now() > e.talkCooldown &&
-      !e.talking) {
-    say(45, 8);
-    e.talkCooldown = Nancy::Now() + 30;
-  }
+  Script::SpottedTalk(e, CATEGORY, 45, 8);
   holdFlashlight();
 }
 

@@ -352,11 +352,7 @@ void Police02::night10Step() {
   if (p && !p->powerInterrupted && e.state != EnemyManager::STATE_SPOTTED && flashlight.valid() &&
       e.distToPlayer < SPOT_RANGE && e.playerInView)
     e.spotPlayer();
-  if (e.state == EnemyManager::STATE_SPOTTED && !GetCameraControl().cinematic && Now() > e.talkCooldown &&
-      !e.talking) {
-    e.say(CATEGORY, 22, 5, 0);
-    e.talkCooldown = Now() + 30;
-  }
+  Script::SpottedTalk(e, CATEGORY, 22, 5);
 }
 
 void Police02::sideStep() {

@@ -1,6 +1,8 @@
 #include "characters/script_helpers.h"
 
+#include "base/time.h"
 #include "characters/enemy_manager.h"
+#include "cutscenes/camera_control.h"
 #include "frame/localization.h"
 #include "frame/story_screen.h"
 #include "game/obj_params.h"
@@ -13,6 +15,7 @@
 #include "objects/item_object.h"
 #include "objects/world_time.h"
 #include "physics/actor.h"
+#include "player/effects_manager.h"
 #include "player/player.h"
 #include "player/skill_manager.h"
 #include "ui/journal.h"
@@ -79,6 +82,26 @@ ItemObject* NewFlashlight() {
 void ReadyToCarry(ItemObject& item) {
   item.actor().kinematic(true);
   if (item.mesh()) item.mesh()->showAll();
+}
+
+void WatchForPlayer(EnemyManager& e, Bool lit) {
+  const Player* p = GetPlayer();
+  const Bool    interrupted = p && p->powerInterrupted;
+  if (interrupted || e.state == EnemyManager::STATE_SPOTTED) return;
+  if (!GetEffectsManager().blackout) {
+    e.state = 0;
+    if (e.playerInView) e.spotPlayer();
+  } else if (lit && e.playerInView) {
+    e.spotPlayer();
+  }
+}
+
+void SpottedTalk(EnemyManager& e, Int category, Int line, Flt seconds) {
+  if (e.state != EnemyManager::STATE_SPOTTED || GetCameraControl().cinematic || !(Time.time() > e.talkCooldown) ||
+      e.talking)
+    return;
+  e.say(category, line, seconds, 0);
+  e.talkCooldown = Time.time() + 30;
 }
 
 void GoLimp(EnemyManager& e) {

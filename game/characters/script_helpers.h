@@ -2,8 +2,8 @@
 // its name in one of the game data's containers, playing an action at the
 // scripts' usual settings, taking a prop's body out of play and giving it
 // back, raising a journal profile, the night's door noises, an object held
-// at a skeleton point, a flashlight made, carried and lit, a body gone limp,
-// and an item used up.
+// at a skeleton point, a flashlight made, carried and lit, the night watch's
+// spotting and its line, a body gone limp, and an item used up.
 #pragma once
 #include "base/str.h"
 #include "base/text_compare.h"
@@ -106,6 +106,15 @@ void CarryFlashlight(EnemyManager& e, ItemObject* flashlight, const MV::OrientP*
 ItemObject* NewFlashlight();
 // A carried prop's body driven by the hand (kinematic) and its mesh shown whole.
 void ReadyToCarry(ItemObject& item);
+
+// A night watch's eyes: out of a blackout (and with the player's power not
+// interrupted) the character stands at rest and spots the player in view; in
+// a blackout only by a lit flashlight. Nothing more once it has spotted.
+void WatchForPlayer(EnemyManager& e, MV::Bool lit);
+// Having spotted the player, outside a cinematic view, with the talk cooldown
+// passed and not speaking already: the line (text category, number, seconds)
+// to the player, and no other such line for 30 s.
+void SpottedTalk(EnemyManager& e, MV::Int category, MV::Int line, MV::Flt seconds);
 
 // The character's body handed to its ragdoll: the skeleton's animation cleared
 // and the controller stopped first, so that the ragdoll starts at rest.
