@@ -395,13 +395,7 @@ void Maid03::think() {
 
 void Maid03::use() {
   EnemyManager& e = *owner;
-  if (GetWorldTime().dayNight == WorldTime::NIGHT) {
-    if (!e.talking) {
-      e.spotPlayer();
-      say(20, 8);
-    }
-    return;
-  }
+  if (Script::NightUse(e, CATEGORY, 20)) return;
   if (GetEffectsManager().blackout) return;
   if (routine == BATH) {
     if (!e.talking) say(4, 5);

@@ -94,7 +94,6 @@ const IdleRow IDLE[] = {
     {0, {{6, 2}, {7, 2}, {9, 2}}, 3, 25, 35},
 };
 
-Bool Night() { return GetWorldTime().dayNight == WorldTime::NIGHT; }
 Bool SpecialView() { return GetCameraControl().cinematic; }
 Int  Day() { return GetWorldTime().day; }
 
@@ -547,13 +546,7 @@ void Mechanic::seeCharacter(EnemyManager& other) {
 void Mechanic::use() {
   EnemyManager& e = *owner;
   // 1.
-  if (Will::Night()) {
-    if (!e.talking) {
-      e.spotPlayer();
-      say(23, 8);
-    }
-    return;
-  }
+  if (Script::NightUse(e, CATEGORY, 23)) return;
   // 2.
   if (GetEffectsManager().blackout) return;
   // 3. The power drill handed back.

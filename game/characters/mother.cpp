@@ -630,13 +630,7 @@ void Mother::use() {
   // 1.
   if (routine == JANITOR) return;
   // 2.
-  if (Nancy::Night()) {
-    if (!e.talking) {
-      e.spotPlayer();
-      say(45, 8);
-    }
-    return;
-  }
+  if (Script::NightUse(e, CATEGORY, 45)) return;
   // 3.
   if (GetEffectsManager().blackout) return;
   // 4. The earrings handed over.

@@ -104,6 +104,15 @@ void SpottedTalk(EnemyManager& e, Int category, Int line, Flt seconds) {
   e.talkCooldown = Time.time() + 30;
 }
 
+Bool NightUse(EnemyManager& e, Int category, Int line) {
+  if (GetWorldTime().dayNight != WorldTime::NIGHT) return false;
+  if (!e.talking) {
+    e.spotPlayer();
+    e.say(category, line, 8, 0);
+  }
+  return true;
+}
+
 void GoLimp(EnemyManager& e) {
   e.skel.clear();
   e.ragdollValidate();

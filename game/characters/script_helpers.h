@@ -3,7 +3,7 @@
 // scripts' usual settings, taking a prop's body out of play and giving it
 // back, raising a journal profile, the night's door noises, an object held
 // at a skeleton point, a flashlight made, carried and lit, the night watch's
-// spotting and its line, a body gone limp, and an item used up.
+// spotting and its lines, a body gone limp, and an item used up.
 #pragma once
 #include "base/str.h"
 #include "base/text_compare.h"
@@ -115,6 +115,11 @@ void WatchForPlayer(EnemyManager& e, MV::Bool lit);
 // passed and not speaking already: the line (text category, number, seconds)
 // to the player, and no other such line for 30 s.
 void SpottedTalk(EnemyManager& e, MV::Int category, MV::Int line, MV::Flt seconds);
+
+// The player's use of a character at night: unless it is speaking already,
+// it spots the player and says the line (text category, number) for 8 s.
+// True at night, when the use goes no further; false by day.
+MV::Bool NightUse(EnemyManager& e, MV::Int category, MV::Int line);
 
 // The character's body handed to its ragdoll: the skeleton's animation cleared
 // and the controller stopped first, so that the ragdoll starts at rest.
