@@ -2,7 +2,8 @@
 // the blend pass and in its own weather type (never without one), with the
 // colour's alpha as density, always as an axis-aligned box standing on its
 // position; its record loads without replaying creation and fails when cut
-// short. Grass: hidden in snow and fall, drawn otherwise; its 12 bytes.
+// short; the world files and finds it by its own place. Grass: hidden in
+// snow and fall, drawn otherwise; its 12 bytes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "base/cache_loader.h"
+#include "game/chr_fixtures.h"
 #include "game/obj_container.h"
+#include "game/world_manager.h"
 #include "game/object_fixtures.h"
 #include "graphics/frustum.h"
 #include "graphics/graphics_state.h"
@@ -170,6 +173,33 @@ TEST_F(FogVolumes, TheRecordLoadsWithoutCreationAndFailsCutShort) {
   }
 }
 
+// In a world: the volume is filed and found by the place it stands on.
+class FogInTheWorld : public MVTest::ChrTest {
+ protected:
+  Game::ObjMemx<volumeFog> fogs;
+  void SetUp() override {
+    ChrTest::SetUp();
+    Game::World.setObjType(fogs, 24);
+  }
+  void TearDown() override {
+    fogs.clear();
+    ChrTest::TearDown();
+  }
+};
+
+TEST_F(FogInTheWorld, FiledAndFoundByItsOwnPlace) {
+  Game::ObjParams p = MVTest::ObjTemplate(Vec(20, 0, 20));
+  p.scale(true, Vec(4, 2, 4));
+  volumeFog& f = MVTest::PlaceObj(fogs, p, 24);
+  EXPECT_EQ(f.pos(), Vec(20, 0, 20));
+  Memc<Game::Obj*> found;
+  Game::World.objGet(found, MV::Box(Vec(19, -1, 19), Vec(21, 1, 21)), 24);
+  ASSERT_EQ(found.elms(), 1);
+  EXPECT_EQ(found[0], &f);
+  Game::World.objGet(found, MV::Box(Vec(-1, -1, -1), Vec(1, 1, 1)), 24);
+  EXPECT_EQ(found.elms(), 0) << "not at the origin";
+}
+
 // --- grass ---
 
 ShaderTech Solid;
@@ -177,7 +207,7 @@ ShaderTech Solid;
 Bool LoadGrassMesh(Mesh& m, const Str&) {
   m.create(1);
   m.parts[0].shader[RM_SOLID] = &Solid;
-  m.box = Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1, 0.5f));
+  m.box = MV::Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1, 0.5f));
   return true;
 }
 
@@ -189,7 +219,7 @@ class GrassPatches : public MVTest::GraphicsState {
     GraphicsState::SetUp();
     ResourceLoader<Mesh> = LoadGrassMesh;
     Renderer.curType = RT_DEFERRED;
-    Frustum.set(Box(Vec(-10, -10, -10), Vec(10, 10, 10)));
+    Frustum.set(MV::Box(Vec(-10, -10, -10), Vec(10, 10, 10)));
     DrawListsClear();
   }
   void TearDown() override {
