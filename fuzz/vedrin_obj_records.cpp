@@ -11,7 +11,8 @@
 // source, 13 the wall, 14 the destructible, 15 the blood object, 17 the
 // wire (its template's mesh on a rig when the mesh's name begins with
 // "ok.rig"), 18 the drawer, 19 the cloth, 20 the animated static, 21 the
-// mirror, 22 the parallel-world object.
+// mirror, 22 the parallel-world object, 23 the fog volume, 24 the grass
+// patch, 25 the game's point light.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -28,9 +29,11 @@
 #include "objects/destruct_object.h"
 #include "objects/doors_object.h"
 #include "objects/mirror_object.h"
+#include "objects/obj_light_point.h"
 #include "objects/obj_light_cone.h"
 #include "objects/object_sound.h"
 #include "objects/object_debris.h"
+#include "objects/object_grass.h"
 #include "objects/parallel_object.h"
 #include "objects/particle_object.h"
 #include "objects/room_object.h"
@@ -39,6 +42,7 @@
 #include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
 #include "objects/usable_trigger.h"
+#include "objects/volume_fog.h"
 #include "objects/wall.h"
 #include "objects/wire_object.h"
 #include "objects/world_time.h"
@@ -126,6 +130,22 @@ bool SameOwnFields(const MirrorObject& a, const MirrorObject& b) {
 bool SameOwnFields(const ParellelObject& a, const ParellelObject& b) {
   return a.mesh() == b.mesh() && a.material() == b.material() && a.phys() == b.phys();
 }
+bool SameOwnFields(const volumeFog& a, const volumeFog& b) {
+  return std::memcmp(&a.color, &b.color, sizeof(a.color)) == 0 &&
+         std::memcmp(&a.fogMatrix, &b.fogMatrix, sizeof(a.fogMatrix)) == 0 &&
+         std::memcmp(&a.size, &b.size, sizeof(a.size)) == 0 && a.weatherType == b.weatherType;
+}
+bool SameOwnFields(const ObjectGrass& a, const ObjectGrass& b) {
+  return std::memcmp(a.values, b.values, sizeof(a.values)) == 0 && !a.flag && !b.flag && a.mesh() == b.mesh() &&
+         a.material() == b.material() && a.phys() == b.phys();
+}
+bool SameOwnFields(const ObjLightPoint& a, const ObjLightPoint& b) {
+  return Equal(a.name, b.name, true) && Equal(a.switchName, b.switchName, true) && a.dayLight == b.dayLight &&
+         a.nightLight == b.nightLight && a.cutsceneLight == b.cutsceneLight &&
+         a.cutsceneNumber == b.cutsceneNumber && a.fire == b.fire && a.lightning == b.lightning &&
+         a.noHiding == b.noHiding && a.castShadows() == b.castShadows() &&
+         std::memcmp(&a.drawDist, &b.drawDist, sizeof(a.drawDist)) == 0;
+}
 
 bool SameOwnFields(const WireObject& a, const WireObject& b) {
   return Equal(a.name, b.name, true) && Equal(a.itemName, b.itemName, true) && a.attached == b.attached &&
@@ -180,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResourceLoader<Image> = StarsOnly;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
-    switch (data[0] % 23) {
+    switch (data[0] % 26) {
       case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
       case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
       case 2: {
@@ -225,6 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 20: ObjRecord<StaticAnimated>(data + 1, size - 1); break;
       case 21: ObjRecord<MirrorObject>(data + 1, size - 1); break;
       case 22: ObjRecord<ParellelObject>(data + 1, size - 1); break;
+      case 23: ObjRecord<volumeFog>(data + 1, size - 1); break;
+      case 24: ObjRecord<ObjectGrass>(data + 1, size - 1); break;
+      case 25: ObjRecord<ObjLightPoint>(data + 1, size - 1); break;
     }
   }
   MVFuzz::ObjDone();

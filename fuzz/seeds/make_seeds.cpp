@@ -126,7 +126,10 @@
 #include "objects/obj_light_cone.h"
 #include "objects/object_debris.h"
 #include "objects/object_sound.h"
+#include "objects/object_grass.h"
+#include "objects/obj_light_point.h"
 #include "objects/parallel_object.h"
+#include "objects/volume_fog.h"
 #include "objects/particle_object.h"
 #include "objects/room_object.h"
 #include "objects/static_animated.h"
@@ -2660,6 +2663,44 @@ void VedrinObjRecordSeeds() {
       ParellelObject& o = parallels.New();
       o.create(p);
       Seed("parallel-stone", record(22, o));
+    }
+    Game::ObjMemx<volumeFog> fogs;
+    for (const bool weather : {true, false}) {
+      Game::ObjParams p = placed(Vec(20, 0, 50), nullptr, nullptr);
+      p.scale(true, Vec(8, 1.5f, 8));
+      Param& c = p.params.New();
+      c.name = u"col";
+      c.type = PARAM_COLOR;
+      c.value.c = Color(200, 205, 210, 90);
+      if (weather) flag(p, u"weatherType", 1);
+      p.sortParams();
+      volumeFog& f = fogs.New();
+      f.create(p);
+      Seed(weather ? "fog-snow" : "fog-no-weather", record(23, f));
+    }
+    Game::ObjMemx<ObjectGrass> grass;
+    {
+      Game::ObjParams p = placed(Vec(6, 0, 6), u"ok.door.mesh", nullptr);
+      ObjectGrass&    g = grass.New();
+      g.create(p);
+      for (Int i = 0; i < ObjectGrass::VALUES; i++) g.values[i] = Byte(i * 17);
+      Seed("grass-patch", record(24, g));
+    }
+    Game::ObjMemx<ObjLightPoint> points;
+    for (const char* kind : {"fire", "lightning", "switch"}) {
+      Game::ObjParams p = placed(Vec(5, 2, 8), nullptr, nullptr, 4);
+      text(p, u"name", u"porch");
+      if (!std::strcmp(kind, "fire")) flag(p, u"fire", 1), flag(p, u"nightLight", 1);
+      if (!std::strcmp(kind, "lightning")) flag(p, u"lightning", 1), flag(p, u"cutscene", 12);
+      if (!std::strcmp(kind, "switch")) text(p, u"switch", u"hallSwitch"), flag(p, u"dayLight", 1);
+      Param& d = p.params.New();
+      d.name = u"drawDist";
+      d.type = PARAM_FLT;
+      d.value.f = 30;
+      p.sortParams();
+      ObjLightPoint& l = points.New();
+      l.create(p);
+      Seed((std::string("point-light-") + kind).c_str(), record(25, l));
     }
     ResourceLoader<DestructMesh> = MVFuzz::ClassesDestruct;
     Game::ObjMemx<DestructObject> destructibles;

@@ -1,11 +1,10 @@
 // The game's world-object classes, each over the engine class it extends.
-// The world objects' work gives each its behaviour (doors that lock, items
-// with descriptions, triggers, fog volumes ...); until then every class
-// behaves as its engine base, so a world's objects are made, updated, drawn,
-// saved and restored under their type numbers (registration in
-// frame/object_types.h). PropObj is the menu world's prop.
+// Each class has its own file; this one gathers them for the game data's
+// containers (registration under the type numbers in frame/object_types.h)
+// and holds the two small ones: a placed object over Game::Obj and the
+// menu world's prop.
 //
-// Index: placed objects over Game::Obj · the classes · the menu prop
+// Index: placed objects over Game::Obj · the menu prop
 #pragma once
 #include "base/str.h"
 #include "cutscenes/cam_cutscene.h"
@@ -25,10 +24,13 @@
 #include "objects/doors_object.h"
 #include "objects/fire_ball.h"
 #include "objects/item_object.h"
+#include "objects/light_trigger.h"
 #include "objects/mirror_object.h"
+#include "objects/obj_light_point.h"
 #include "objects/obj_light_cone.h"
 #include "objects/obj_ref.h"
 #include "objects/object_debris.h"
+#include "objects/object_grass.h"
 #include "objects/object_sound.h"
 #include "objects/parallel_object.h"
 #include "objects/particle_object.h"
@@ -38,6 +40,7 @@
 #include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
 #include "objects/usable_trigger.h"
+#include "objects/volume_fog.h"
 #include "objects/wall.h"
 #include "objects/wire_object.h"
 
@@ -58,17 +61,6 @@ struct PlacedObj : MV::Game::Obj {
  protected:
   MV::Matrix _matrix{MV::Vec(0, 0, 0), MV::Vec(0, 0, 0)};
 };
-
-// --- the classes (base as the world objects' work extends them) ---
-// The operations the frame and the render function call on them are here
-// too, each doing the least the callers rely on; the world objects' work
-// gives them their content (their particles, fog, icons).
-struct LightTrigger : MV::Game::Static {};
-struct ObjLightPoint : MV::Game::ObjLightPoint {};
-struct volumeFog : MV::Game::Static {
-  void drawFog() {} // the fog volume, in the blend and palette passes
-};
-struct ObjectGrass : MV::Game::Static {};
 
 // --- the menu prop ---
 // Shown or hidden by the menu's progress: while hidden it is neither drawn

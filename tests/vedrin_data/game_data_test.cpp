@@ -46,6 +46,7 @@
 #include "math/box.h"
 #include "objects/floor_of_height.h"
 #include "objects/obj_type_names.h"
+#include "objects/volume_fog.h"
 #include "physics/destruct_mesh.h"
 #include "physics/phys_body.h"
 #include "player/ground_sounds.h"
@@ -1981,3 +1982,35 @@ TEST_F(GameData, WillsWorkshopHasWhatHisDaysUse) {
     EXPECT_TRUE(p.load(P(path(file)))) << file;
   }
 }
+
+namespace {
+// The south field's fog volumes: one for each of rain, snow and cloud, each
+// a box standing on the ground within x 16 to 30 and z 46 to 62, made by
+// the fog class into the weather and size written.
+TEST_F(GameData, TheSouthFieldsFogVolumesStandInTheirWeathers) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 1")));
+  std::set<Int> weathers;
+  Int           fogs = 0;
+  for (Int i = 0; i < area.d.objs.elms(); i++) {
+    Game::AreaObj& o = area.d.objs[i];
+    if (std::string(Str8(o.type())()) != "OBJ_FOG") continue;
+    fogs++;
+    volumeFog f;
+    f.create(o);
+    SCOPED_TRACE(f.weatherType);
+    weathers.insert(f.weatherType);
+    const OBox box = f.box();
+    EXPECT_GE(box.box.min.x, 16);
+    EXPECT_LE(box.box.max.x, 30);
+    EXPECT_GE(box.box.min.z, 46);
+    EXPECT_LE(box.box.max.z, 62);
+    EXPECT_EQ(box.box.min.y, 0) << "on the ground";
+    EXPECT_GT(box.box.max.y, 0.5f);
+    EXPECT_GT(f.color.a, 0) << "some density";
+    EXPECT_TRUE(box.matrix.x == Vec(1, 0, 0) && box.matrix.y == Vec(0, 1, 0) && box.matrix.z == Vec(0, 0, 1));
+  }
+  EXPECT_EQ(fogs, 3);
+  EXPECT_EQ(weathers, (std::set<Int>{0, 1, 3}));
+}
+} // namespace

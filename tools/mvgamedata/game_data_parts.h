@@ -382,5 +382,8 @@ void HousePolice01(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // appended to the house's objects (ids from n + 1).
 bool WriteScenes01To07(Out& out);
 void HouseScenes01To07(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The south field's fog volumes, one for each of three weathers, appended
+// to the house's objects (ids from n + 1) (fog_data.cpp).
+void HouseFog(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -185,6 +185,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseMechanic(v, n);
   HousePolice01(v, n);
   HouseScenes01To07(v, n);
+  HouseFog(v, n);
   return v;
 }
 
