@@ -79,7 +79,14 @@ bool WriteTemplate(Out& out, const char* file, const char16_t* name, const char*
   o.phys(true, PhysBodyPtr().require(Str((base + ".phys").c_str())));
   NewParam(o, u"name", PARAM_STR).text = name;
   NewParam(o, u"behaviorType", PARAM_INT).value.i = 2;
-  NewParam(o, u"action1", PARAM_STR).text = Str((std::string("Anim/") + body + "/catch.anim").c_str());
+  // Action 1 is the catch; the others stand idle.
+  const std::string anim = std::string("Anim/") + body + "/";
+  for (Int i = 1; i <= 6; i++) {
+    Char n[8] = u"action0";
+    n[6] = Char(u'0' + i);
+    NewParam(o, n, PARAM_STR).text = Str((anim + (i == 1 ? "catch.anim" : "idle.anim")).c_str());
+  }
+  NewParam(o, u"mc", PARAM_BOOL).value.b = true;
   o.sortParams();
   return out.done(file, o.save(out.path(file)));
 }
