@@ -2002,7 +2002,7 @@ TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
     EXPECT_EQ(std::string(Str8(o.type())()), "OBJ_CHR");
     EXPECT_TRUE(Equal(o.findParam(u"name")->asText(), r.name));
     ASSERT_TRUE(o.mesh());
-    EXPECT_TRUE(EndsWith(std::string(Str8(_Meshes.name(o.mesh()()))()), std::string("Obj/Characters/") + r.body + ".mesh"));
+    EXPECT_EQ(o.mesh()(), MeshPtr().require(Str(S + "Obj/Characters/" + r.body + ".mesh"))());
     EXPECT_EQ(std::string(Str8(o.findParam(u"action1")->asText())()), std::string("Anim/") + r.body + "/catch.anim");
     for (const char* anim : {"catch", "idle", "stand", "walk", "run"}) {
       Animation a;
@@ -2013,5 +2013,5 @@ TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
   Game::ObjParams scene;
   ASSERT_TRUE(scene.load(P(path("obj/priest01.obj"))));
   ASSERT_TRUE(scene.mesh());
-  EXPECT_TRUE(EndsWith(std::string(Str8(_Meshes.name(scene.mesh()()))()), "Obj/Characters/priest01.mesh"));
+  EXPECT_EQ(scene.mesh()(), MeshPtr().require(u"Obj/Characters/priest01.mesh")());
 }
