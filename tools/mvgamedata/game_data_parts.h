@@ -385,5 +385,12 @@ void HouseScenes01To07(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The south field's fog volumes, one for each of three weathers, appended
 // to the house's objects (ids from n + 1) (fog_data.cpp).
 void HouseFog(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The priests (priest_data.cpp): their two bodies with their animations,
+// the templates "Obj/Characters/Priest01.obj", "Priest02.obj" and
+// "PriestExtra.obj" and the waves' "Obj/PriestExtra01.obj" and
+// "Obj/PriestExtra02.obj", the blow's sound and the male cries of pain
+// (after the characters' model; before the scenes that copy a priest's
+// template).
+bool WritePriestModels(Out& out);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData
