@@ -367,4 +367,27 @@ TEST_F(FirstScenes, SkipTable) {
     director.reset(); // a next day may have started another scene
   }
 }
+// The birthday's candles: the Father's "blow" leaves a smoke where each
+// candle stands and fades the candle out; a candle of another name is left
+// burning.
+TEST_F(FirstScenes, TheFathersBlowPutsOutTheCandles) {
+  addTemplate(u"obj/particles/birthcandlesmoke.obj", Template::STATIC);
+  // Emitters without particles of their own: placed by hand.
+  const auto candle = [&](const char16_t* name, const Vec& at) -> ParticleObject& {
+    ParticleObject& c = VedrinTest::NewNamed(g.particles, name, at);
+    c.pos(at);
+    return c;
+  };
+  ParticleObject &left = candle(u"candlelight", Vec(5, 1, 4)), &right = candle(u"CandleLight", Vec(5.3f, 1, 4)),
+                 &other = candle(u"fireplace", Vec(7, 1, 4));
+  const Int statics = g.statics.elms();
+  startScene(1, 7, 30, false);
+  ASSERT_TRUE(runUntil([&] { return left.fading; }, 3)) << "the Father's \"blow\" at 1 s";
+  EXPECT_TRUE(right.fading) << "names compared without letter case";
+  EXPECT_FALSE(other.fading);
+  ASSERT_EQ(g.statics.elms(), statics + 2) << "one smoke a candle";
+  const Vec smoke[] = {g.statics[statics].pos(), g.statics[statics + 1].pos()};
+  for (const Vec& at : smoke) EXPECT_LT(Min(Dist(at, left.pos()), Dist(at, right.pos())), 0.01f) << "at a candle";
+  EXPECT_GT(Dist(smoke[0], smoke[1]), 0.1f) << "one at each";
+}
 } // namespace scenes_01_07_test

@@ -4,6 +4,7 @@
 // that has no reader below fails the test, so every new kind gets one.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -823,7 +824,7 @@ TEST_F(GameData, TheYardsWorldObjectsNameFilesThatLoad) {
   ASSERT_TRUE(named.count("yardFire") && named.count("shackSteam") && named.count("shackBulb"));
   EXPECT_TRUE(named["yardFire"]->findParam(u"combustion")->asBool());
   EXPECT_TRUE(named["shackSteam"]->material()) << "plane mode comes from the template's material";
-  EXPECT_EQ(files.size(), 6u + 1 + 1); // and the kitchen steam's and Gene's stove's gas particles
+  EXPECT_EQ(files.size(), 6u + 1 + 1 + 1); // and the kitchen steam's and Gene's stove's gas particles; the birthday's candles'
   for (const std::string& file : files) {
     if (file.find(".particle") != std::string::npos) {
       Particles p;
@@ -857,9 +858,9 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
   EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair; the hall's ceiling
   EXPECT_EQ(types["OBJ_ROOM"], 3);
-  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom" and "tomsroom"; the father's workroom's
+  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1 + 1 + 1 + 6); // with the large door across the butler's walk; the butchery's; Tom's "sexroom" and "tomsroom"; the father's workroom's; the first scenes' entrance leaf, kitchen, garden, stairs and dining doors
   EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene; Antonio
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3 + 5 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob; Antonio's mower, jerry can and three rocks; the father's cup
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3 + 5 + 1 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob; Antonio's mower, jerry can and three rocks; the father's cup; Gene's wine
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1);
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
@@ -869,11 +870,11 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1 + 1 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV; "maid03"'s switch "maid3naked"; the tea room's TV
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1 + 3); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"; Mary's death's three
-  EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1 + 1); // and the kitchen's steam and Gene's stove's gas
+  EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1 + 1 + 2); // and the kitchen's steam and Gene's stove's gas; the birthday's two candles
   EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed
   EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1 + 3); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup; the rocks' in Antonio's lawn
   EXPECT_EQ(types["OBJ_SOUND"], 2);
-  EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3 + 1); // two clocks and the devil; agnes's crow
+  EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3 + 1 + 1); // two clocks and the devil; agnes's crow; Mary's
   EXPECT_EQ(types["OBJ_MIRROR"], 1);
   EXPECT_EQ(types["OBJ_PARALLEL"], 1);
   // The camera markers: one of each drift direction, by the names the
@@ -2046,4 +2047,90 @@ TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
   ASSERT_TRUE(scene.load(P(path("obj/priest01.obj"))));
   ASSERT_TRUE(scene.mesh());
   EXPECT_EQ(scene.mesh()(), MeshPtr().require(u"Obj/Characters/priest01.mesh")());
+// Every name the numbered cutscenes look up in the house world: their cast
+// by name and by role (the character table's names), props, doors,
+// switches, lights, birds, candles, chairs, marker shots and waypoints. A
+// missing one quietly skips a scene's move, so the test lists every one
+// that the world does not hold. (The guest's death leaves the player where
+// he stands: its waypoint "GeneDeath_Vedrin" is left out on purpose.)
+TEST_F(GameData, EveryNameTheScenesLookUpIsInTheWorld) {
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::set<std::pair<std::string, std::string>> world; // (type, name in lower case)
+  for (const char* a : WORLD_AREAS) {
+    AreaOnFile area;
+    ASSERT_TRUE(area.load(path(std::string("World/world.world/Game/Area/") + a))) << a;
+    for (Int i = 0; i < area.d.objs.elms(); i++)
+      if (const Param* n = area.d.objs[i].findParam(u"name"))
+        world.insert({std::string(Str8(area.d.objs[i].type())()), lower(std::string(Str8(n->asText())()))});
+  }
+  const struct {
+    const char*              type;
+    std::vector<const char*> names;
+  } rows[] = {
+      {"OBJ_CHR",
+       {"Father", "Mother", "Janitor", "Grandfather", "Maid02", "Maid01", "Tom", "Butler", "Police01", "Police02",
+        "Tutor", "Mechanic", "Driver", "sguest", "Guest01", "Butcher", "agnes", "Gardener"}},
+      {"OBJ_ITEM",
+       {"guestwine", "guestglass", "Oven", "flygel", "sawbutton", "fathersCup", "tray", "wineglass", "icestick",
+        "lawnmower", "Poisonedbottle"}},
+      {"OBJ_DOOR",
+       {"wwgarden", "kitchen", "maindoor01", "maindoor02", "maindining01", "maindining02", "wwStairs", "butchery",
+        "fatherworkroom", "tomsroom"}},
+      {"OBJ_USABLE_ANIMATED", {"circularsaw", "tearoomtv", "tomstv"}},
+      {"OBJ_LIGHT_CONE", {"blight", "tomslight"}},
+      {"OBJ_STATIC_ANIMATED", {"birdmary", "birdagnes"}},
+      {"OBJ_PARTICLES", {"candlelight"}},
+      {"OBJ_STATIC", {"dining01", "dining02", "dining03", "dining04", "dining05", "dining06", "dining07", "dining08"}},
+      {"OBJ_CAMERA", {"marydeath01", "gclock", "marydeath02", "yardCam"}},
+  };
+  std::string missing;
+  for (const auto& r : rows)
+    for (const char* name : r.names)
+      if (!world.count({r.type, lower(name)})) missing += std::string(" ") + r.type + " " + name + ";";
+  for (const char* w : {"intro_vedrin", "intro01b", "maiddeath_vedrin", "maiddeath_vedrinroom", "maryDeath01",
+                        "maryDeath02", "Cutscene01out", "C02_guest", "start", "janitorDeath",
+                        "vedrin_grandfather1", "Cutscene03Main", "Butcher", "copButchery", "C04_cop", "cutscene05",
+                        "Cutscene06xmas", "ButlerDeath", "ButlerDeathVedrin", "C04_father", "C06_cop", "cutscene06c",
+                        "balcony", "C07_cop", "Cutscene08b", "C08_5_cop"})
+    if (!FExist(P(path(std::string("World/world.world/Game/Waypoint/") + w))))
+      missing += std::string(" waypoint ") + w + ";";
+  EXPECT_EQ(missing, "");
+}
+
+// The Christmas dinner's seats: eight chairs round the dinner table, each
+// one a character can sit on (a chair without its animation ends the
+// program) and turned to the table, the father's glass on the table and
+// Wayne waiting beside the father.
+TEST_F(GameData, TheChristmasDinnersChairsStandRoundTheTable) {
+  AreaOnFile south, east;
+  ASSERT_TRUE(south.load(path("World/world.world/Game/Area/0, 1")));
+  ASSERT_TRUE(east.load(path("World/world.world/Game/Area/1, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(south.d), far = ByName(east.d);
+  ASSERT_TRUE(named.count("dinnerTable"));
+  const Vec table = named["dinnerTable"]->matrixFinal().pos;
+  for (int k = 1; k <= 8; k++) {
+    const std::string name = "dining0" + std::to_string(k);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(named.count(name));
+    Game::AreaObj& chair = *named[name];
+    EXPECT_EQ(std::string(Str8(chair.type())()), "OBJ_STATIC");
+    ASSERT_TRUE(chair.findParam(u"chair") && chair.findParam(u"chair")->asBool());
+    ASSERT_TRUE(chair.findParam(u"chairAnim"));
+    Animation sit;
+    EXPECT_TRUE(sit.load(P(path(std::string(Str8(chair.findParam(u"chairAnim")->asText())())))));
+    EXPECT_TRUE(chair.findParam(u"ignoreEnemys")) << "the others walk past it to their seats";
+    const Matrix m = chair.matrixFinal();
+    const Vec    toTable = table - m.pos;
+    EXPECT_LT(Dist(Vec2(m.pos.x, m.pos.z), Vec2(table.x, table.z)), 1.5f);
+    EXPECT_GT(Dot(!Vec(toTable.x, 0, toTable.z), m.z), 0.99f) << "the seated face the table";
+  }
+  ASSERT_TRUE(named.count("wineglass"));
+  EXPECT_EQ(std::string(Str8(named["wineglass"]->type())()), "OBJ_ITEM");
+  EXPECT_LT(Dist(named["wineglass"]->matrixFinal().pos, table), 1.0f);
+  ASSERT_TRUE(far.count("sguest") && far.count("Father"));
+  EXPECT_EQ(std::string(Str8(far["sguest"]->type())()), "OBJ_CHR");
+  EXPECT_LT(Dist(far["sguest"]->matrixFinal().pos, far["Father"]->matrixFinal().pos), 2.0f);
 }

@@ -134,13 +134,13 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     const MVTest::ProgramRun r = Run(home, {"--debug-menu", "--scenario", scenario, "--shots", "{d}/shots"});
     ASSERT_EQ(r.code, 0) << "signal " << r.signal << "\nout:\n" << r.out << "\nerr:\n" << r.err;
     EXPECT_EQ(r.err, "");
-    // The intro, the menu, the first day's play; back to the menu and a new
-    // game; back to the menu again and into play by the load window; the
-    // game ended by its own quit.
-    // Then six new games: the tutorial, a rainy day, a snowy day, day 9,
-    // the night of day 5 and day 17.
+    // The intro, the menu, the story's opening; back to the menu and the
+    // first day's play; back to the menu and a new game; back to the menu
+    // again and into play by the load window; the game ended by its own
+    // quit. Then six new games: the tutorial, a rainy day, a snowy day,
+    // day 9, the night of day 5 and day 17.
     EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay "
-                               "menu gameplay menu gameplay menu gameplay menu gameplay"))
+                               "menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
@@ -148,6 +148,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_EQ(r.out.find("draw calls: 0\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("sounds played: 0\n"), std::string::npos) << "the music plays";
     EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
+    // The story's opening, cutscene 1, played to its end by itself (the
+    // report after it finds no cutscene running).
+    EXPECT_NE(r.out.find("\ncutscenes started: 1\ncutscene values: 1 (7, 30)\ncutscene: none\n"), std::string::npos)
+        << r.out;
     // On the first day the player locked the fridge with the padlock while
     // Mary was past the fourth point of her round and switched the
     // thermostat on: her script started cutscene 3, which played to its end
@@ -158,6 +162,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_TRUE(HasLine(r.out, "put: padlock on fridge (locked), ovenKnob on Oven (all it takes), fuse in its trigger "
                                "(light on)"))
         << r.out;
+    // Back from the tutorial room on day 0 the player woke (41) by Mary dead
+    // by the fridge; with the padlock pocketed her death started her
+    // follow-up, cutscene 4, which played to its end and began day 1 and
+    // (its own clock's next day) day 2, whose Gene's introduction started.
     // The profile's second game began at chapter 2, whose day wakes the player
     // with cutscene 41; once the day's title is gone Gene's introduction,
     // cutscene 5, takes its place (ended by the scenario, it comes back once
@@ -167,8 +175,9 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // 30), ended by the scenario before cutscene 2. With 41 replaced, the day's own autosave and chapter save
     // (which wait for 41 to end) are made; the harness's save is the
     // profile's autosave.
-    EXPECT_TRUE(HasLine(r.out, "cutscenes started: 3, 41, 5, 5, 5, 6, 2")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "cutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0)"))
+    EXPECT_TRUE(HasLine(r.out, "cutscenes started: 1, 3, 41, 4, 5, 41, 5, 5, 5, 6, 2")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "cutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
+                               "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0)"))
         << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/autosave.sav"));
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/Chapter 02.sav"));
@@ -197,7 +206,7 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // Tom's door stays locked below day 6.
     for (const char* door : {"butchery closed locked", "sexroom closed locked",
                              "parlour closed, fridge closed, safe closed, cellar closed, study closed, pantry closed, "
-                             "hall closed, unnamed closed"})
+                             "hall closed, maindoor01 closed"})
       EXPECT_TRUE(HasEntry(r.out, door)) << door << "\n" << r.out;
     // The characters' walks: Mary is out of play from chapter 2 on (the day-1
     // target); Agnes waits where she sits; the butler, going back and forth,
@@ -220,11 +229,13 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The player ends in the house's east half: it and the west half it
     // sees stay drawn, the porch does not.
     EXPECT_TRUE(HasLine(r.out, "rooms: 1 shown, 2 shown, 3 hidden")) << r.out;
-    // The first day and its trip to the tutorial room, then day 2; then the
-    // day passed at the clock's high speed: night falls with day 2's night
-    // preset and day returns with the day's.
-    EXPECT_NE(r.out.find("world: day 0 day summerday > day 0 day hell > day 2 day summerday > day 2 night nightstorm "
-                         "> day 2 day summerday > "),
+    // The opening's night; the first day and its trip to the tutorial room,
+    // back to day 0's night, the police's day 1 and day 2; then the chapter's
+    // day 2 and the day passed at the clock's high speed: night falls with
+    // day 2's night preset and day returns with the day's.
+    EXPECT_NE(r.out.find("world: day 0 day summerday > day 0 night night3 > day 0 day summerday > day 0 day hell > "
+                         "day 0 day summerday > day 0 night night3 > day 1 day summerday > day 2 day summerday > "
+                         "day 2 night nightstorm > day 2 day summerday > "),
               std::string::npos)
         << r.out;
     // The new games: day 0 goes to the tutorial room (its hell), day 11 is the
@@ -266,8 +277,9 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
                          "(light on), rock in its trigger (in), rock2 in its trigger (in), rock3 in its trigger (in)\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("\ncutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), "
-                         "41 (7, 30), 41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30)\n"),
+    EXPECT_NE(r.out.find("\ncutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
+                         "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), 41 (7, 30), "
+                         "41 (7, 30), 21 (23, 30)\n"),
               std::string::npos)
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 21 at step 0")) << r.out;
@@ -284,19 +296,19 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // preset, then the day's own), waking with 41 again; its two saves are
     // written and both load back (the load line above). After the loads the
     // butler's day 6 starts cutscene 14, again after each load. Its seating
-    // puts the household at the scene's start point and then on the dining
-    // chairs, which the data set does not hold yet: the seated stay there.
-    // Day 17 follows as a day of its own.
+    // puts the household at the world's origin and sends each to a dining
+    // chair round the dinner table: they are on their way (the chair's state
+    // 26) at the quit. Day 17 follows as a day of its own.
     EXPECT_NE(r.out.find(" > day 9 day spring > day 5 day cloudy > day 5 night nightstorm > day 6 day cloudy > day 6 "
                          "day winterevening > day 17 day summerday\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("\ncutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), "
-                         "41 (7, 30), 41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, "
-                         "30), 14 (18, 30)\n"),
+    EXPECT_NE(r.out.find("\ncutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
+                         "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), 41 (7, 30), "
+                         "41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30)\n"),
               std::string::npos)
         << r.out;
-    EXPECT_TRUE(HasEntry(r.out, "Police01 state 2 at -0.0, -0.0 point 0")) << r.out;
+    EXPECT_TRUE(HasEntry(r.out, "Police01 state 26 at 1.3, 4.4 point 0")) << r.out;
     for (const char* save : {"Dan/autosave.sav", "Dan/Chapter 05c.sav"})
       EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + save)) << save;
     // Day 17 (a new profile "Eve" in the place of Ben's, deleted) opens no
@@ -304,16 +316,17 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // statue drew a shot, which broke its cross (strictly in their order),
     // the fourth put the lights out and the fan broke loose: only then does
     // holding the fan start cutscene 34 (21, 30), still running at the quit.
-    EXPECT_TRUE(HasLine(r.out, "cutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), "
-                               "2 (0, 0), 41 (7, 30), 41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), "
-                               "41 (7, 30), 14 (18, 30), 14 (18, 30), 34 (21, 30)"))
+    EXPECT_TRUE(HasLine(r.out, "cutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
+                               "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), "
+                               "41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30), "
+                               "34 (21, 30)"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 34 at step 0")) << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Eve/autosave.sav"));
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
           "next-day.png", "safe-open.png", "journal.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png",
-          "walk.png", "look.png", "first-day.png", "fuse.png"}) {
+          "walk.png", "look.png", "first-day.png", "fuse.png", "birthday.png", "mary-death-after.png", "police.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }

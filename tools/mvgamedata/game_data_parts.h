@@ -235,6 +235,7 @@ void HouseGardener(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // the yard, appended to the house's objects (ids from n + 1).
 bool WriteGuest01Models(Out& out, const std::string& world);
 void HouseGuest01(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+void HouseGuest01Wine(std::vector<MV::Game::AreaObj>& objs, MV::Int& n); // appended last
 // The tutorial room's lessons (tutorial_data.cpp): the props' models and
 // templates "scene/tutorial/<name>.obj" (the toy car, the box and its
 // trigger, the breakable coffee cup, the boombox, the test person, the meat;
@@ -332,8 +333,11 @@ void HouseScenes08To13(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteScenes08To13Places(Out& out, const std::string& world, const std::vector<MV::Game::AreaObj>& house);
 // The winter scenes' animations with their events, tracks, sounds, voices,
 // particles, the butler's bloodied head, the cigarette and the scenes'
-// waypoints by the butler's walk (scenes_14_18_data.cpp; after the walks).
+// waypoints by the butler's walk (scenes_14_18_data.cpp; after the walks);
+// the dinner's chairs and glass round the dinner table, and Wayne beside the
+// father, appended to the house's objects (after both; ids from n + 1).
 bool WriteScenes14To18(Out& out);
+void HouseScenes14To18(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The scenes of Tom's death, his finding and the lawnmower
 // (scenes_19_21_data.cpp): their animations with their events, the faces'
 // lines, the tracks and sounds, the blood spray, the priest's template and

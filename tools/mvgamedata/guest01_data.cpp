@@ -1,6 +1,7 @@
 // Gene's corner in the yard's east, off the player's and the other
 // characters' walks: his chair "geneChair" before the television
-// "diningtv", his glass "guestglass" on it, and two steps away the stove
+// "diningtv", his glass "guestglass" on it and his wine "guestwine" (his
+// evening drink's bottle) on the floor beside it, and two steps away the stove
 // "Oven" (a fixed item that takes the knob "ovenKnob": with it the gas is
 // open) with its gas emitter "Gas". His body is Mary's skeleton with the
 // parts his script shows and hides ("head", "cigarette", "burnhead"); his
@@ -114,7 +115,9 @@ bool WriteGuest01Models(Out& out, const std::string& world) {
       !WriteBoxModel(out, "Items/oven", WALL, Box(Vec(-0.3f, 0, -0.3f), Vec(0.3f, 0.9f, 0.3f))) ||
       !WriteBoxModel(out, "Items/ovenKnob", WOOD, Box(Vec(-0.03f, 0, -0.03f), Vec(0.03f, 0.03f, 0.03f))) ||
       !WriteItemIcon(out, "Obj/Items/ovenKnob.ico.gfx", Color(60, 60, 60, 255)) ||
-      !WriteItem(out, "guestglass", u"guestglass", 2, nullptr) || !WriteItem(out, "oven", u"Oven", 3, u"ovenKnob") ||
+      !WriteBoxModel(out, "Items/guestwine", WALL, Box(Vec(-0.04f, 0, -0.04f), Vec(0.04f, 0.3f, 0.04f))) ||
+      !WriteItem(out, "guestglass", u"guestglass", 2, nullptr) || !WriteItem(out, "guestwine", u"guestwine", 2, nullptr) ||
+      !WriteItem(out, "oven", u"Oven", 3, u"ovenKnob") ||
       !WriteItem(out, "ovenKnob", u"ovenKnob", 1, nullptr))
     return false;
   Game::Waypoint w;
@@ -153,5 +156,11 @@ void HouseGuest01(std::vector<Game::AreaObj>& v, Int& n) {
   NewParam(gene, u"behaviorType", PARAM_INT).value.i = 2;
   NewParam(gene, u"action1", PARAM_STR).text = LIGHT_ANIM;
   named(gene, u"Guest01");
+}
+
+// His wine on the floor beside the chair (placed after the house's others:
+// their ids stay).
+void HouseGuest01Wine(std::vector<Game::AreaObj>& v, Int& n) {
+  v.push_back(FromTemplate(++n, "Obj/Items/guestwine.obj", CHAIR_AT + Vec(0.45f, 0, -0.3f)));
 }
 } // namespace MVGameData

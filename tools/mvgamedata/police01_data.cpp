@@ -99,7 +99,7 @@ void HousePolice01(std::vector<Game::AreaObj>& v, Int& n) {
   NewParam(light, u"cast_shadows", PARAM_BOOL).value.b = false;
   v.push_back(WithText(light, u"name", u"yardLight"));
   // The dinner table, and the marker over the garage walk's second point.
-  v.push_back(Placed(++n, "OBJ_STATIC", "House/table", TABLE_AT));
+  v.push_back(WithText(Placed(++n, "OBJ_STATIC", "House/table", TABLE_AT), u"name", u"dinnerTable"));
   v.push_back(CameraMarker(++n, "copToCarage1", GARAGE_FROM + Vec(1, 2.5f, -2), 0, 0));
   // He stands at his watch's first point (out of play until the night).
   Game::AreaObj cop = Placed(++n, "OBJ_CHR", "Characters/cop01", NIGHTCOP[0]);

@@ -5,7 +5,10 @@
 // scripted poses, the scenes' sounds, voices and tracks, the half-intro and
 // narration videos, the head fire's particles, the props' templates, the
 // waypoints the scenes place their actors and the player on, the marker
-// shots of Mary's death, and the Father, who plays in them (the Mother and
+// shots of Mary's death, the birthday's candles "candlelight", Mary's crows
+// "birdmary", the doors the scenes open and lock (the entrance's second
+// leaf, the kitchen's, the garden's, the stairs' and the dining room's),
+// and the Father, who plays in them (the Mother and
 // the two policemen have places of their own). The places all derive
 // from Mary's round "maid01", Gene's walk "guest01" and the placements of
 // Mary and of Susan's double, read back from the data.
@@ -309,5 +312,40 @@ void HouseScenes01To07(std::vector<Game::AreaObj>& v, Int& n) {
   v.push_back(CameraMarker(++n, "marydeath01", mary + Vec(-2, 1.6f, -2), 0.8f, 0));
   v.push_back(CameraMarker(++n, "gclock", mary + Vec(-3, 1.4f, 2), PI, 1));
   v.push_back(CameraMarker(++n, "marydeath02", mary + Vec(-2, 1.8f, 3), PI, 2));
+  // The birthday's candles on the house's table beside the cup (found by
+  // its name); the crows that come to the window while the player goes to
+  // sleep at Mary's death, hidden until then, west of her.
+  Bool cup = false;
+  Vec  candles(0, 0, 0);
+  for (const Game::AreaObj& o : v)
+    if (const Param* p = o.findParam(u"name"); p && Equal(p->asText(), u"cup")) cup = true, candles = o.matrix.pos;
+  for (const Flt dx : {0.3f, 0.45f}) {
+    if (!cup) break;
+    Game::AreaObj candle = Placed(++n, "OBJ_PARTICLES", nullptr, candles + Vec(dx, 0.05f, 0.2f));
+    NewParam(candle, u"particles", PARAM_STR).text = u"particle/candles.particle";
+    v.push_back(WithText(candle, u"name", u"candlelight"));
+  }
+  Game::AreaObj crow = Placed(++n, "OBJ_STATIC_ANIMATED", "Outside/crow", mary + Vec(-4, 0, 1));
+  NewParam(crow, u"bird", PARAM_BOOL).value.b = true;
+  v.push_back(WithText(crow, u"name", u"birdmary"));
+  // The doors the scenes open, shut and lock: the entrance's second leaf
+  // beside its first (found by its name); the kitchen's in the east wall by
+  // the start of Mary's round; the garden's, the stairs' and the dining
+  // room's two along the inside of the west wall, off every walk.
+  Bool entranceFound = false;
+  Vec  entrance(0, 0, 0);
+  for (const Game::AreaObj& o : v)
+    if (const Param* p = o.findParam(u"name"); p && Equal(p->asText(), u"maindoor01"))
+      entranceFound = true, entrance = o.matrix.pos;
+  if (entranceFound)
+    v.push_back(WithText(Placed(++n, "OBJ_DOOR", "House/door", entrance + Vec(1, 0, 0)), u"name", u"maindoor02"));
+  const struct {
+    const char16_t* name;
+    Vec             offset; // from Mary's placement
+  } DOORS[] = {{u"kitchen", Vec(1.2f, 0, -2.2f)},       {u"wwgarden", Vec(-6.2f, 0, -2)},
+               {u"wwStairs", Vec(-6.2f, 0, -0.8f)},     {u"maindining01", Vec(-6.2f, 0, 0.4f)},
+               {u"maindining02", Vec(-6.2f, 0, 1.6f)}};
+  for (const auto& d : DOORS)
+    v.push_back(WithText(Placed(++n, "OBJ_DOOR", "House/door", mary + d.offset, PI_2), u"name", d.name));
 }
 } // namespace MVGameData

@@ -6,17 +6,24 @@
 // - their tracks ("_sfx.wav", "_music.wav"), one-shot sounds, voice-overs
 //   and the narration voices 4 and 5;
 // - the particles, the butler's bloodied head material and the cigarette;
-// - the scenes' waypoints by the butler's walk (read from his waypoint).
+// - the scenes' waypoints by the butler's walk (read from his waypoint);
+// - the Christmas dinner's eight chairs "dining01" .. "dining08" round the
+//   dinner table (found by its name) and the father's wine glass on it;
+// - Wayne ("sguest"), who plays only in the call's scene so far, waiting
+//   beside the father (found by his name) out of the player's ways.
 // The button's sound, the mind control beam's and the second blood burst's
 // particles, the narrations' video and the table's place "C07_cop" by uncle
 // Tom's bed are the other scenes' data.
 //
-// Sections: animations · sounds · props · waypoints · the writer
+// Sections: animations · sounds · props · waypoints · the writer · the house's part
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "animation/animation.h"
+#include "base/text_compare.h"
+#include "game/game_area.h"
 #include "game/obj_params.h"
 #include "game/waypoint.h"
 #include "game_data_parts.h"
@@ -156,6 +163,17 @@ bool WriteCigarette(Out& out) {
   return out.done("obj/special/cig.obj", o.save(out.path("obj/special/cig.obj")));
 }
 
+// The father's wine glass at the dinner.
+constexpr char WINE_GLASS[] = "Obj/Items/wineglass.obj";
+bool WriteWineGlass(Out& out) {
+  if (!WriteBoxModel(out, "Items/wineglass", "Mtrl/House/wall.mtrl", Box(Vec(-0.03f, 0, -0.03f), Vec(0.03f, 0.15f, 0.03f))))
+    return false;
+  Game::ObjParams o;
+  ItemTemplate(o, "Obj/Items/wineglass", u"wineglass", 2);
+  o.sortParams();
+  return out.done(WINE_GLASS, o.save(out.path(WINE_GLASS)));
+}
+
 // --- waypoints ---
 
 // Point n of a waypoint the generator wrote before, or false.
@@ -186,9 +204,61 @@ bool WriteSceneWaypoints(Out& out) {
 // --- the writer ---
 
 bool WriteScenes14To18(Out& out) {
-  if (!WriteSceneAnims(out) || !WriteParticles(out) || !WriteHeadBlood(out) || !WriteCigarette(out)) return false;
+  if (!WriteSceneAnims(out) || !WriteParticles(out) || !WriteHeadBlood(out) || !WriteCigarette(out) ||
+      !WriteWineGlass(out))
+    return false;
   for (const char* s : SOUNDS)
     if (!WriteToneSound(out, s, 200)) return false;
   return WriteSceneWaypoints(out);
+}
+
+// --- the house's part ---
+
+namespace {
+// The dinner table's chairs: the seats of the Christmas dinner's slots
+// (chair "dining0" + k), each facing the table's middle from its offset.
+// Slot 7's, the detective's, stands where his own dinner puts him (the west
+// end); slot 1's, the father's, at the east end.
+const struct {
+  const char16_t* name;
+  Vec             offset;
+} DINING_CHAIRS[] = {
+    {u"dining01", Vec(1.05f, 0, 0)},     {u"dining02", Vec(0.6f, 0, 0.75f)},  {u"dining03", Vec(0, 0, 0.75f)},
+    {u"dining04", Vec(-0.6f, 0, 0.75f)}, {u"dining05", Vec(0.6f, 0, -0.75f)}, {u"dining06", Vec(0, 0, -0.75f)},
+    {u"dining07", Vec(-1.1f, 0, 0)},     {u"dining08", Vec(-0.6f, 0, -0.75f)},
+};
+constexpr Flt TABLE_TOP = 0.75f; // the table model's height
+
+// The position of the object of that name (its own or its template's
+// "name"); false when the objects hold none.
+bool PlaceOf(const std::vector<Game::AreaObj>& v, const char16_t* name, Vec& at) {
+  for (const Game::AreaObj& o : v)
+    if (const Param* p = o.findParam(u"name"); p && Equal(p->asText(), name)) {
+      at = o.matrix.pos;
+      return true;
+    }
+  return false;
+}
+} // namespace
+
+void HouseScenes14To18(std::vector<Game::AreaObj>& v, Int& n) {
+  Vec table;
+  if (PlaceOf(v, u"dinnerTable", table)) {
+    for (const auto& c : DINING_CHAIRS) {
+      // Facing the table: the chair's z axis (the seated character faces
+      // along it) toward the middle.
+      Game::AreaObj chair = Placed(++n, "OBJ_STATIC", "House/chair", table + c.offset, std::atan2(-c.offset.x, -c.offset.z));
+      NewParam(chair, u"chair", PARAM_BOOL).value.b = true;
+      NewParam(chair, u"chairAnim", PARAM_STR).text = u"Anim/maid01/sit.anim";
+      NewParam(chair, u"chairLoopAnim", PARAM_STR).text = u"Anim/maid01/sitloop.anim";
+      // The household walks round the table to its seats.
+      NewParam(chair, u"ignoreEnemys", PARAM_BOOL).value.b = true;
+      v.push_back(WithText(chair, u"name", c.name));
+    }
+    // The father's glass on the table in front of his seat.
+    v.push_back(FromTemplate(++n, WINE_GLASS, table + Vec(0.5f, TABLE_TOP, 0)));
+  }
+  Vec father;
+  if (PlaceOf(v, u"Father", father)) v.push_back(FromTemplate(++n, "Obj/Characters/sguest.obj", father + Vec(0, 0, 1.5f)));
 }
 } // namespace MVGameData

@@ -135,8 +135,9 @@ std::vector<Game::AreaObj> HouseObjects() {
   v.push_back(Placed(++n, "OBJ_STATIC", "House/floor", c));
   v.push_back(Placed(++n, "OBJ_STATIC", "House/table", c + Vec(1.5f, 0.05f, 1)));
   v.push_back(Placed(++n, "OBJ_STATIC", "House/bed", c + Vec(-2.5f, 0.05f, 2.8f)));
-  Game::AreaObj door = Placed(++n, "OBJ_DOOR", "House/door", c + Vec(0, 0.05f, -4));
-  v.push_back(door);
+  // The entrance, the first leaf of its double door (the second stands
+  // beside it, scenes_01_07_data.cpp).
+  v.push_back(WithText(Placed(++n, "OBJ_DOOR", "House/door", c + Vec(0, 0.05f, -4)), u"name", u"maindoor01"));
   // The items on and by the table, from their templates.
   v.push_back(FromTemplate(++n, "Obj/Items/cup.obj", c + Vec(1.3f, 0.8f, 0.7f)));
   v.push_back(FromTemplate(++n, "Obj/Items/key.obj", c + Vec(1.0f, 0.8f, 0.76f)));
@@ -186,6 +187,8 @@ std::vector<Game::AreaObj> HouseObjects() {
   HousePolice01(v, n);
   HouseScenes01To07(v, n);
   HouseFog(v, n);
+  HouseScenes14To18(v, n);
+  HouseGuest01Wine(v, n);
   return v;
 }
 
