@@ -24,6 +24,7 @@
 #include "objects/item_object.h"
 #include "objects/usable_animated.h"
 #include "objects/world_time.h"
+#include "physics/phys_hit.h"
 #include "physics/ragdoll.h"
 #include "player/effects_manager.h"
 #include "player/player.h"
@@ -73,6 +74,21 @@ Str Voice(const Str& file) { return Str("Sound/VoiceOvers_") + GetLocalization()
 void PlayVoice(EnemyManager& e, const Str& file) { e.voice.play(Voice(file), e.pos(), VOICE_RANGE, false, 1, VOLUME_VOICE); }
 void SwingSound(EnemyManager& e) {
   SoundPlay(S + "Sound/sfx/action_wayne_knife_swing_0" + Random(1, 3) + ".wav", e.pos(), 0, 1, VOLUME_FX);
+}
+// A capsule controller other than his own touches the actor: the blade in
+// his hand lies inside his own capsule, which is of the same group.
+Bool TouchesOtherController(const Actor& a, const Game::Obj* self) {
+  struct Other final : PhysCutsCallback {
+    const Game::Obj* self;
+    Bool             found = false;
+    explicit Other(const Game::Obj* s) : self(s) {}
+    Bool hit(Int, Ptr, Game::Obj* obj) override {
+      found = obj != self;
+      return !found;
+    }
+  } other(self);
+  a.cuts(other, CONTROLLERS);
+  return other.found;
 }
 Str SavePath(CChar8* file) { return GetGameGlobals().saveFolder + GetGameMenu().mainWindow.profileName + file; }
 void TeleportTo(EnemyManager& e, CChar8* way, Int n) {
@@ -259,7 +275,7 @@ void Guest02::think() {
     if (e.mainMotion.eventOccured("start")) wayne::SwingSound(e);
     if (e.mainMotion.eventOccured("yell")) wayne::PlayVoice(e, S + "/vo_wayne_random" + Random(3, 4) + ".wav");
     // One kill: the blade stays on the fallen player for the rest of the swing.
-    if (routine != PLAYER_KILLED && k && p && k->actor().cuts(wayne::CONTROLLERS) &&
+    if (routine != PLAYER_KILLED && k && p && wayne::TouchesOtherController(k->actor(), &e) &&
         e.mainMotion.eventBetween("start", "end"))
       knifeHit();
   }
