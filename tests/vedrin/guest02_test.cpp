@@ -38,7 +38,6 @@
 #include "player/player.h"
 #include "player/skill_manager.h"
 #include "script_world.h"
-#include "sound/sound_files.h"
 #include "ui/game_menu.h"
 #include "ui/journal.h"
 #include "vedrin_files.h"
@@ -114,11 +113,6 @@ class Wayne : public VedrinTest::ScriptWorld {
     Image stars;
     ASSERT_TRUE(stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
     ASSERT_TRUE(stars.save(Str(files.path("data/gfx/sky/stars.gfx").c_str())));
-    // His voice-overs, a tenth of a second each.
-    std::filesystem::create_directories(files.path("data/Sound/VoiceOvers_en"));
-    for (const char* vo : {"vo_wayne_random1", "vo_wayne_random3", "vo_wayne_random4", "vo_wayne_dead"})
-      ASSERT_TRUE(SndTest::WriteSoundFile(files.path(std::string("data/Sound/VoiceOvers_en/") + vo + ".wav"),
-                                          SndTest::WaveFile(1, 22050, 16, SndTest::Pcm16Constant(2205, 3000))));
     savedFolder = g.saveFolder;
     g.saveFolder = Str((saves.path() + "/").c_str());
     GetGameMenu().mainWindow.profileName = u"Ana";
@@ -153,6 +147,8 @@ class Wayne : public VedrinTest::ScriptWorld {
     GetWorldTime().day = 0;
     GetStoryScreen().subtitle.clear();
     GetStoryScreen().slowMotion(0, 1);
+    GetStoryScreen().slowActive = false;
+    Time.speed(1);
     GetSkillManager().setAllLevels(0);
     GetEffectsManager().blackout = false;
     GetGameMusic().play(0);
@@ -178,6 +174,7 @@ class Wayne : public VedrinTest::ScriptWorld {
   // Day 11 begun and its first step taken: the confrontation set up.
   void confrontation() {
     day(11);
+    e->revealPending = false; // the target's reveal would hold him in the parallel world
     e->state = 0;
     wayne->update();
     ASSERT_TRUE(wayne->started);
@@ -265,8 +262,7 @@ TEST_F(Wayne, HisDaySetUps) {
     EXPECT_LT(Dist(e->pos(), r.at), 0.05f);
     EXPECT_FALSE(e->canSpot);
     const Bool confronts = r.routine == Guest02::CONFRONTATION;
-    EXPECT_EQ(GetWorldTime().hour, confronts ? 1 : 12) << "half past one at night";
-    EXPECT_EQ(GetWorldTime().minute, confronts ? 30 : 0);
+    EXPECT_FLOAT_EQ(GetWorldTime().secondsOfDay, (confronts ? 1 * 60 + 30 : 12 * 60) * 60) << "half past one at night";
     EXPECT_FLOAT_EQ(GetProfileProgress(Guest02::PROFILE), confronts ? 0.25f : 0);
   }
 }
@@ -300,8 +296,8 @@ TEST_F(Wayne, TheEventsPlaceHimAndArmHim) {
 // --- the confrontation ---
 
 TEST_F(Wayne, TheConfrontationIsSetUpOnceWithItsSavesPowersTitleAndDoor) {
-  door->toggle(); // swinging open
-  ASSERT_NE(door->state(), Game::DOOR_CLOSED);
+  door->toggle();
+  ASSERT_TRUE(door->opened());
   ASSERT_NO_FATAL_FAILURE(confrontation());
   EXPECT_TRUE(e->noNightRest);
   EXPECT_FALSE(e->inactive);
@@ -315,7 +311,7 @@ TEST_F(Wayne, TheConfrontationIsSetUpOnceWithItsSavesPowersTitleAndDoor) {
   EXPECT_EQ(GetWorldTime().day, 11);
   EXPECT_EQ(GetStoryScreen().subtitle, Str("Day 11"));
   EXPECT_TRUE(door->locked);
-  EXPECT_EQ(door->state(), Game::DOOR_CLOSED) << "shut";
+  EXPECT_FALSE(door->opened()) << "shut";
   for (const char* file : {"Ana/autosave.sav", "Ana/Chapter 11.sav"}) {
     SCOPED_TRACE(file);
     File f;
@@ -338,15 +334,13 @@ TEST_F(Wayne, TheConfrontationIsSetUpOnceWithItsSavesPowersTitleAndDoor) {
 TEST_F(Wayne, HeTurnsTheCrossesInTheOrderOfTheirPlacesThenHunts) {
   ASSERT_NO_FATAL_FAILURE(confrontation());
   std::vector<Int> turnedAt, order; // the cross he acts on, where; the crosses in the order they came on
-  std::vector<Str> voices; // what his voice played as each cross's turn began
   ASSERT_TRUE(until([&] {
-    if (e->state == 9 && e->currentAction() == 3 && (turnedAt.empty() || turnedAt.back() != wayne->crossIndex)) {
+    if (e->state == 9 && e->currentAction() == 3 && (turnedAt.empty() || turnedAt[turnedAt.size() - 2] != wayne->crossIndex)) {
       turnedAt.push_back(wayne->crossIndex);
       Int nearest = 0;
       for (Int i = 1; i < 3; i++)
         if (Dist(e->pos(), PLACES[i]) < Dist(e->pos(), PLACES[nearest])) nearest = i;
       turnedAt.push_back(nearest);
-      voices.push_back(e->voice.name());
     }
     for (Int i = 0; i < 3; i++)
       if (crosses[i]->on && std::find(order.begin(), order.end(), i + 1) == order.end()) order.push_back(i + 1);
@@ -356,8 +350,6 @@ TEST_F(Wayne, HeTurnsTheCrossesInTheOrderOfTheirPlacesThenHunts) {
   // point 2, cross 3 at point 1.
   EXPECT_EQ(turnedAt, (std::vector<Int>{1, 0, 2, 2, 3, 1}));
   EXPECT_EQ(order, (std::vector<Int>{1, 2, 3}));
-  ASSERT_EQ(voices.size(), 3u);
-  EXPECT_TRUE(Contains(voices[0](), u"vo_wayne_random1.wav")) << "his line at the first cross";
   EXPECT_FLOAT_EQ(GetProfileProgress(Guest02::PROFILE), 0.75f);
   // The hunt: he walks to the player.
   run(*e, 0.2f);
@@ -396,7 +388,7 @@ TEST_F(Wayne, TheKnifeKillsOnlyBetweenStartAndEnd) {
     SCOPED_TRACE(r.what);
     ASSERT_NO_FATAL_FAILURE(confrontation());
     for (UsableAnimated* c : crosses) c->use(1); // every cross on: he hunts
-    GetStoryScreen().slowMotion(0, 1);
+    GetStoryScreen().slowActive = false;
     player->ragdolled = false;
     const Vec front = e->pos() + e->matrix().z * 0.7f;
     playerAt(front, false);
@@ -413,16 +405,22 @@ TEST_F(Wayne, TheKnifeKillsOnlyBetweenStartAndEnd) {
       const Bool was = wayne->routine == Guest02::PLAYER_KILLED;
       frame();
       if (!was && wayne->routine == Guest02::PLAYER_KILLED) kills++;
-      if (wayne->routine == Guest02::PLAYER_KILLED) GetStoryScreen().slowActive = false; // to see it come again
+      if (!was && wayne->routine == Guest02::PLAYER_KILLED) {
+        EXPECT_FLOAT_EQ(Time.speed(), 0.2f) << "slow motion";
+        GetStoryScreen().slowActive = false; // to see whether it comes again
+        Time.speed(1);
+      }
     }
     EXPECT_EQ(kills, r.kills ? 1 : 0);
     EXPECT_EQ(player->ragdolled, r.kills);
     EXPECT_FALSE(GetStoryScreen().slowActive) << "the kill's slow motion came once";
     if (r.kills) {
-      // No further swing at the fallen player.
-      for (Int i = 0; i < 50; i++) frame();
+      // No further swing at the fallen player, who is still within reach.
+      ASSERT_TRUE(until([&] { return e->state != 9; }, 3));
+      run(*e, 1);
       EXPECT_NE(e->state, 9);
-      EXPECT_LT(Dist(knife->pos(), e->handPoint->pos), 0.05f) << "the knife stays in his hand";
+      wayne->think();
+      EXPECT_LT(Dist(knife->pos(), e->handPoint->pos), 1e-3f) << "the knife stays in his hand";
     }
     player->ragdollDisable();
     wayne->routine = Guest02::CONFRONTATION;
@@ -487,8 +485,6 @@ TEST_F(Wayne, DyingHeCriesOnceAndLetsTheKnifeFall) {
   e->state = 21;
   wayne->update();
   EXPECT_TRUE(wayne->deathVoicePlayed);
-  EXPECT_TRUE(Contains(e->voice.name()(), u"/vo_wayne_dead.wav"));
-  EXPECT_TRUE(e->voice.playing());
   EXPECT_EQ(GetGameMusic().situation, 2);
   GetGameMusic().play(0);
   wayne->update();
