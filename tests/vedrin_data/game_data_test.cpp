@@ -1525,8 +1525,8 @@ TEST_F(GameData, FabiussRoomAndCellarHaveWhatHisRitualUses) {
   EXPECT_GT(way.points.elms(), 3);
 }
 
-// Wayne's cellar: he with his jacket and his three actions (the swing's
-// and the turn's events), the crosses that harm standing up, each a step
+// Wayne's cellar: his body with its jacket and his three actions (the
+// swing's and the turn's events), the crosses that harm standing up, each a step
 // beyond its place of "crosses" (cross 1 point 0, cross 2 point 2, cross 3
 // point 1), the chamber door he locks, and the waiting place and knife he
 // shares with Fabius, found by the letter case his script gives.
@@ -1534,8 +1534,7 @@ TEST_F(GameData, WaynesCellarHasHisCrossesTheirPlacesAndTheChamberDoor) {
   AreaOnFile area;
   ASSERT_TRUE(area.load(path("World/world.world/Game/Area/1, 1")));
   std::map<std::string, Game::AreaObj*> named = ByName(area.d);
-  ASSERT_TRUE(named.count("sguest") && named.count("chamberdoor"));
-  EXPECT_EQ(std::string(Str8(named["sguest"]->type())()), "OBJ_CHR");
+  ASSERT_TRUE(named.count("chamberdoor"));
   EXPECT_EQ(std::string(Str8(named["chamberdoor"]->type())()), "OBJ_DOOR");
   Game::Waypoint places;
   ASSERT_TRUE(places.load(P(path("World/world.world/Game/Waypoint/crosses"))));
@@ -1556,17 +1555,13 @@ TEST_F(GameData, WaynesCellarHasHisCrossesTheirPlacesAndTheChamberDoor) {
     }
   }
   const struct {
-    const char16_t*                          param;
-    const char*                              anim;
-    std::vector<std::string>                 events;
-  } actions[] = {{u"action1", "Anim/sguest/wait.anim", {}},
-                 {u"action2", "Anim/sguest/knife.anim", {"start", "yell", "end"}},
-                 {u"action3", "Anim/sguest/cross.anim", {"turn"}}};
+    const char*              anim;
+    std::vector<std::string> events;
+  } actions[] = {{"Anim/sguest/wait.anim", {}},
+                 {"Anim/sguest/knife.anim", {"start", "yell", "end"}},
+                 {"Anim/sguest/cross.anim", {"turn"}}};
   for (const auto& a : actions) {
     SCOPED_TRACE(a.anim);
-    const Param* p = named["sguest"]->findParam(a.param);
-    ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(Equal(p->asText(), Str(a.anim)));
     Animation anim;
     ASSERT_TRUE(anim.load(P(path(a.anim))));
     std::vector<std::string> events;

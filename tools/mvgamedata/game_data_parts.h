@@ -324,9 +324,9 @@ void HouseGrandfather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // his wait, knife swing and cross turn with their events, his voice-overs
 // and the knife's swings, and the places before the crosses "crosses" in
 // `world` (after the characters' model and the usables' models and
-// animations); and he with the three crosses, their wall and the door
-// "chamberdoor" placed in the world's far area beside Fabius's (whose
-// knife and waiting place he takes), appended to its objects (ids from n + 1).
+// animations); and the three crosses, their wall and the door
+// "chamberdoor" placed in the world's far area beside Fabius's (whose knife
+// and waiting place Wayne takes), appended to its objects (ids from n + 1).
 bool WriteGuest02Models(Out& out, const std::string& world);
 void HouseGuest02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The cutscenes of the three deaths at the piano, the saw and the crows and

@@ -3,10 +3,10 @@
 // waiting place "cutscene10b" his script takes): the three crosses
 // "cross01" to "cross03" before a wall, his places before them "crosses"
 // (point 0 cross 1, point 2 cross 2, point 1 cross 3), the chamber door
-// "chamberdoor" he locks, and Wayne himself ("sguest") on Mary's skeleton
-// with his "Jacket". His wait (action 1), knife swing (action 2: "start",
-// "yell", "end") and turn of a cross (action 3: "turn"); his voice-overs
-// and the knife's swings.
+// "chamberdoor" he locks; Wayne's body "Obj/Characters/sguest" on Mary's
+// skeleton with his "Jacket", his wait (action 1), knife swing (action 2:
+// "start", "yell", "end") and turn of a cross (action 3: "turn"), his
+// voice-overs and the knife's swings.
 #include <string>
 #include <vector>
 
@@ -81,15 +81,10 @@ bool WriteGuest02Models(Out& out, const std::string& world) {
   return out.done(file, w.save(out.path(file)));
 }
 
+// Wayne himself is not placed in the house: his day-11 set-up takes the
+// clock to half past one at night and saves chapter 11, while the default
+// run's day-11 game plays that day by daylight.
 void HouseGuest02(std::vector<Game::AreaObj>& v, Int& n) {
-  Game::AreaObj wayne = Placed(++n, "OBJ_CHR", "Characters/sguest", CELLAR + Vec(5, 0.05f, 4));
-  NewParam(wayne, u"name", PARAM_STR).text = u"sguest";
-  NewParam(wayne, u"behaviorType", PARAM_INT).value.i = 2;
-  NewParam(wayne, u"action1", PARAM_STR).text = WAIT_ANIM;
-  NewParam(wayne, u"action2", PARAM_STR).text = KNIFE_ANIM;
-  NewParam(wayne, u"action3", PARAM_STR).text = CROSS_ANIM;
-  wayne.sortParams();
-  v.push_back(wayne);
   for (Int i = 0; i < 3; i++) {
     Game::AreaObj c =
         Placed(++n, "OBJ_USABLE_ANIMATED", "House/cross", PLACES[CROSS_PLACE[i]] - Vec(0, 0.1f, 0) + CROSS_AHEAD, PI);
