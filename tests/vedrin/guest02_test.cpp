@@ -372,6 +372,16 @@ TEST_F(Wayne, WithACrossMissingHeHuntsAtOnce) {
   }
 }
 
+TEST_F(Wayne, WhereNoPathLeadsToThePlayerHeStepsBack) {
+  ASSERT_NO_FATAL_FAILURE(confrontation());
+  for (UsableAnimated* c : crosses) c->use(1);
+  player->skel.move(Vec(60, 0, 60) - player->pos()); // beyond the walkable floor
+  const Vec back = e->pos() - e->matrix().z;
+  wayne->update();
+  ASSERT_TRUE(wayne->hunting);
+  EXPECT_LT(Dist(e->moveGoal, back), 1e-3f);
+}
+
 // The player stands within reach; his capsule is on the blade in one part
 // of the swing only. Only a touch between "start" and "end" kills, once.
 TEST_F(Wayne, TheKnifeKillsOnlyBetweenStartAndEnd) {
