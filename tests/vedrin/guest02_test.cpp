@@ -118,6 +118,7 @@ class Wayne : public VedrinTest::ScriptWorld {
     GetGameMenu().mainWindow.profileName = u"Ana";
     std::filesystem::create_directories(saves.file("Ana"));
     Saves.mode = GameSaves::MAIN;
+    GetStoryScreen().lastSubtitle.clear();
     GetWorldTime().day = 3; // out of play until a test sets his day
     player = &VedrinTest::NewPlayer(g, FAR + Vec(0, 0.9f, 0));
     player->ctrl.actor.group(28).kinematic(true);
@@ -146,6 +147,7 @@ class Wayne : public VedrinTest::ScriptWorld {
     Saves.mode = GameSaves::TUTORIAL;
     GetWorldTime().day = 0;
     GetStoryScreen().subtitle.clear();
+    GetStoryScreen().lastSubtitle.clear(); // a title shown again would only be extended
     GetStoryScreen().slowMotion(0, 1);
     GetStoryScreen().slowActive = false;
     Time.speed(1);
