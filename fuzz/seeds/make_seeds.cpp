@@ -2416,7 +2416,9 @@ void VedrinObjRecordSeeds() {
                    {u"Mechanic", "character-mechanic"},
                    {u"Police01", "character-police01"},
                    {u"Priest02", "character-priest02"},
-                   {u"PriestExtra", "character-priest-extra"}};
+                   {u"PriestExtra", "character-priest-extra"},
+                   // Wayne: the record ends with the parameter block (no bytes of his own).
+                   {u"sguest", "character-guest02"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);

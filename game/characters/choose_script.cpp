@@ -12,6 +12,7 @@
 #include "characters/janitor.h"
 #include "characters/grandfather.h"
 #include "characters/guest01.h"
+#include "characters/guest02.h"
 #include "characters/maid01.h"
 #include "characters/maid02.h"
 #include "characters/maid03.h"
@@ -68,7 +69,7 @@ const ScriptRow ScriptRows[] = {
     {"Butler", MakeScript<Butler>, "Alastair", 16, 6, 6},
     {"Tutor", MakeScript<Tutor>, "James", 29, 12, 12},
     {"Mother", MakeScript<Mother>, "Nancy", 33, 20, 16},
-    {"sguest", MakeScript<EnemyScript>, "Wayne Preston", 27, 11, 11},
+    {"sguest", MakeScript<Guest02>, "Wayne Preston", 27, 11, 11},
     {"TutorialAgent", MakeScript<TutorialAgent>, "Lucifer", -1, -1, 0},
     {"Devil", MakeScript<Devil>, "Lucifer", -1, -1, 0},
     {"Dummy", MakeScript<Dummy>, "Dummy", -1, -1, 0},

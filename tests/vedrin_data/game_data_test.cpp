@@ -415,6 +415,8 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"grandfatherRoom", {Game::WAYPOINT_LOOP, 8}}, {"grandfather1", {Game::WAYPOINT_LOOP, 8}},
           {"gfday9", {Game::WAYPOINT_SINGLE, 1}},        {"cutscene10b", {Game::WAYPOINT_SINGLE, 1}},
           {"grandfather4", {Game::WAYPOINT_SINGLE, 5}},  {"grandfather_final", {Game::WAYPOINT_SINGLE, 4}},
+          // Wayne's places before the three crosses.
+          {"crosses", {Game::WAYPOINT_SINGLE, 3}},
           // Antonio's mowing walk.
           {"gardener", {Game::WAYPOINT_PING_PONG, 3}},
           // The places of the janitor's death and of the talks after the three deaths.
@@ -1525,6 +1527,63 @@ TEST_F(GameData, FabiussRoomAndCellarHaveWhatHisRitualUses) {
   EXPECT_GT(way.points.elms(), 3);
 }
 
+// Wayne's cellar: his body with its jacket and his three actions (the
+// swing's and the turn's events), the crosses that harm standing up, each a step
+// beyond its place of "crosses" (cross 1 point 0, cross 2 point 2, cross 3
+// point 1), the chamber door he locks, and the waiting place and knife he
+// shares with Fabius, found by the letter case his script gives.
+TEST_F(GameData, WaynesCellarHasHisCrossesTheirPlacesAndTheChamberDoor) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/1, 1")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  ASSERT_TRUE(named.count("chamberdoor"));
+  EXPECT_EQ(std::string(Str8(named["chamberdoor"]->type())()), "OBJ_DOOR");
+  Game::Waypoint places;
+  ASSERT_TRUE(places.load(P(path("World/world.world/Game/Waypoint/crosses"))));
+  ASSERT_EQ(places.points.elms(), 3);
+  const Int placeOf[3] = {0, 2, 1};
+  for (Int i = 0; i < 3; i++) {
+    const std::string name = "cross0" + std::to_string(i + 1);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(named.count(name));
+    Game::AreaObj& c = *named[name];
+    EXPECT_EQ(std::string(Str8(c.type())()), "OBJ_USABLE_ANIMATED");
+    EXPECT_TRUE(c.findParam(u"cross") && c.findParam(u"cross")->asBool());
+    const Vec& at = places.points[placeOf[i]].pos;
+    EXPECT_LT(Dist(Vec2(c.matrix.pos.x, c.matrix.pos.z), Vec2(at.x, at.z)), 1.5f) << "beyond its own place";
+    for (Int j = 0; j < 3; j++) {
+      if (j == placeOf[i]) continue;
+      EXPECT_GT(Dist(Vec2(c.matrix.pos.x, c.matrix.pos.z), Vec2(places.points[j].pos.x, places.points[j].pos.z)), 1.5f);
+    }
+  }
+  const struct {
+    const char*              anim;
+    std::vector<std::string> events;
+  } actions[] = {{"Anim/sguest/wait.anim", {}},
+                 {"Anim/sguest/knife.anim", {"start", "yell", "end"}},
+                 {"Anim/sguest/cross.anim", {"turn"}}};
+  for (const auto& a : actions) {
+    SCOPED_TRACE(a.anim);
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(a.anim))));
+    std::vector<std::string> events;
+    for (Int i = 0; i < anim.events.elms(); i++) events.push_back(anim.events[i].name);
+    EXPECT_EQ(events, a.events);
+  }
+  Mesh body;
+  ASSERT_TRUE(body.load(P(path("Obj/Characters/sguest.mesh"))));
+  Bool jacket = false;
+  for (Int i = 0; i < body.parts.elms(); i++) jacket |= Equal(body.parts[i].name, "Jacket");
+  EXPECT_TRUE(jacket);
+  for (const char* file : {"Sound/VoiceOvers_en/vo_wayne_dead.wav", "Sound/VoiceOvers_en/vo_wayne_random1.wav",
+                           "Sound/VoiceOvers_en/vo_wayne_random3.wav", "Sound/VoiceOvers_en/vo_wayne_random4.wav",
+                           "Sound/sfx/action_wayne_knife_swing_01.wav", "Sound/sfx/action_wayne_knife_swing_03.wav"})
+    EXPECT_NE(std::find(data->files.begin(), data->files.end(), file), data->files.end()) << file;
+  // Shared with Fabius: his waiting place, named in another letter case.
+  Game::Waypoint waiting;
+  EXPECT_TRUE(waiting.load(P(path("World/world.world/Game/Waypoint/Cutscene10b"))));
+}
+
 // The tearoom: Terrence on his own body with the points and parts his
 // script reads, the crosses he breaks, the statues that go back to their
 // places, the props he holds, the fan on its skeleton with its two spins,
@@ -2047,6 +2106,8 @@ TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
   ASSERT_TRUE(scene.load(P(path("obj/priest01.obj"))));
   ASSERT_TRUE(scene.mesh());
   EXPECT_EQ(scene.mesh()(), MeshPtr().require(u"Obj/Characters/priest01.mesh")());
+}
+
 // Every name the numbered cutscenes look up in the house world: their cast
 // by name and by role (the character table's names), props, doors,
 // switches, lights, birds, candles, chairs, marker shots and waypoints. A

@@ -321,6 +321,15 @@ void HouseDriver(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // placed in the world's far area, appended to its objects (ids from n + 1).
 bool WriteGrandfatherModels(Out& out, const std::string& world);
 void HouseGrandfather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Wayne's cellar of day 11 (guest02_data.cpp): his body with its jacket,
+// his wait, knife swing and cross turn with their events, his voice-overs
+// and the knife's swings, and the places before the crosses "crosses" in
+// `world` (after the characters' model and the usables' models and
+// animations); and the three crosses, their wall and the door
+// "chamberdoor" placed in the world's far area beside Fabius's (whose knife
+// and waiting place Wayne takes), appended to its objects (ids from n + 1).
+bool WriteGuest02Models(Out& out, const std::string& world);
+void HouseGuest02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The cutscenes of the three deaths at the piano, the saw and the crows and
 // the talks after them (scenes_08_13_data.cpp): their animations with their
 // events, sounds, voices and particles, and the father's cup's and the

@@ -178,6 +178,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseMaid03(v, n);
   HouseDriver(v, n);
   HouseGrandfather(v, n);
+  HouseGuest02(v, n);
   HouseMother(v, n);
   HouseGardener(v, n);
   HouseScenes08To13(v, n);
@@ -395,6 +396,7 @@ bool WriteWorld(Out& out) {
   if (!WriteMaid03Models(out)) return false;
   if (!WriteDriverModels(out, WORLD)) return false;
   if (!WriteGrandfatherModels(out, WORLD)) return false;
+  if (!WriteGuest02Models(out, WORLD)) return false;
   if (!WriteScenes08To13(out)) return false;
   if (!WriteScenes14To18(out)) return false;
   if (!WriteScenes19To21(out)) return false;
