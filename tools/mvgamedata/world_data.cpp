@@ -185,6 +185,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseMechanic(v, n);
   HousePolice01(v, n);
   HouseScenes01To07(v, n);
+  HouseFather(v, n);
   return v;
 }
 
@@ -398,6 +399,7 @@ bool WriteWorld(Out& out) {
   if (!WriteMechanicModels(out)) return false;
   if (!WritePolice01Models(out, WORLD)) return false;
   if (!WriteScenes01To07(out)) return false;
+  if (!WriteFatherModels(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
