@@ -2411,7 +2411,9 @@ void VedrinObjRecordSeeds() {
                    {u"Police02", "character-police02"},
                    {u"Mother", "character-mother"},
                    {u"Mechanic", "character-mechanic"},
-                   {u"Police01", "character-police01"}};
+                   {u"Police01", "character-police01"},
+                   // Charles saves nothing of his own: his record ends with the block.
+                   {u"Father", "character-father"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);
