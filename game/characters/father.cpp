@@ -191,6 +191,7 @@ void Father::setup() {
   papersGiven = watchingPlayer = false;
   workStep = 0;
   workAction = 2;
+  workPaused = false;
   grab.del();
 }
 
@@ -365,14 +366,18 @@ void Father::work() {
   if (e.state == Charles::STATE_ACTED || e.state == Charles::STATE_WAITED) {
     e.state = Charles::STATE_REST;
     workStep = (workStep + 1) % Charles::WORK_POINTS;
-    if (workAction == Charles::WORK_PAUSE) workAction = 2;
+    if (workPaused) workAction = 2, workPaused = false;
     e.setWaypointIndex(workStep);
   }
   if (e.state == Charles::STATE_REST && e.distanceToPoint(workStep + 1) < 0.75f) e.setWaitState(5, Charles::STATE_WAITED);
   if (e.state != Charles::STATE_WAITING) return;
   if (!e.rotateTowards(e.pos() + Charles::WORK_FACING[workStep])) return;
-  // The pause keeps the rest of this wait without an action.
-  if (workAction == Charles::WORK_PAUSE) return;
+  // The pause keeps the whole of this stop's wait without an action (turned
+  // back to 2 at once, the aligned turn of the next step would play it).
+  if (workAction == Charles::WORK_PAUSE) {
+    workPaused = true;
+    return;
+  }
   Script::PlayAction(e, workAction, 1, 1);
   workAction++;
 }

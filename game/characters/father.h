@@ -49,6 +49,7 @@ struct Father : EnemyScript {
   MV::Flt              pillarHoldTime = 0, crashTime = 0, deathEndTime = 0;
   MV::Int              crashSteps = 0;   // updates of phase 3; crashTime is a tenth of it
   MV::Int              workStep = 0, workAction = 2;
+  MV::Bool             workPaused = false; // this stop is the pause (workAction 4)
 
   using EnemyScript::EnemyScript;
 

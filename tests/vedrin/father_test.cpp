@@ -235,15 +235,15 @@ TEST_F(Charles, TheWorkLoopPlaysTwoThreeThenPausesAtTheNextPoint) {
     SCOPED_TRACE(dad->workStep);
     const Vec* at = Script::WaypointPoint(e->waypoint, dad->workStep + 1);
     ASSERT_NE(at, nullptr);
+    const Vec turn = dad->workStep < 2 ? Vec(0, 0, 1) : dad->workStep < 4 ? Vec(1, 0, 0) : Vec(-1, 0, 0);
     e->actionBreak();
     e->teleport(*at);
+    e->faceTowards(e->pos() - turn); // turned away: not aligned yet
     e->state = 0;
     dad->update();
     ASSERT_EQ(e->state, 14) << "waits at the point";
-    // Already facing the way he turns: aligned at the first step.
-    e->faceTowards(e->pos() + (dad->workStep < 2   ? Vec(0, 0, 1)
-                                                  : dad->workStep < 4 ? Vec(1, 0, 0)
-                                                                      : Vec(-1, 0, 0)));
+    // Facing the way he turns: aligned at the next step.
+    e->faceTowards(e->pos() + turn);
     for (Int i = 0; i < 3; i++) dad->update();
     if (s.action) {
       EXPECT_EQ(e->state, 9);
