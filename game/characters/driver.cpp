@@ -410,12 +410,7 @@ void Driver::think() {
   if (routine != CAR) return;
   EnemyManager& e = *owner;
   Script::RaiseProfile(PROFILE, 3);
-  if (e.mainMotion.eventAfter("pick"))
-    if (ItemObject* r = rag.get(); r && handPoint) {
-      Matrix m;
-      m.setPosDir(handPoint->pos, handPoint->dir, handPoint->perp);
-      r->matrix(m);
-    }
+  if (e.mainMotion.eventAfter("pick")) Script::HoldAt(rag.get(), handPoint);
   if (e.mainMotion.eventOccured("pick")) GetStoryScreen().showSubtitle(Michael::GameLine(Michael::ENGINE_TEXT));
 }
 

@@ -236,8 +236,7 @@ void Janitor::think() {
   if (routine == ROOM) {
     if (!rightHand) Exit("ERROR:109258 \n Could not find RightHandPoint from Janitor");
     Matrix hand;
-    if (ItemObject* pl = plunger.get(); pl && e.currentAction() == 1)
-      pl->matrix(hand.setPosDir(rightHand->pos, rightHand->dir, rightHand->perp));
+    if (e.currentAction() == 1) Script::HoldAt(plunger.get(), rightHand);
     if (ItemObject* b = bottle.get(); b && e.currentAction() == 2 && m.eventBetween("attachBottle", "detachBottle"))
       b->matrix(hand.setPosDir(rightHand->pos, rightHand->dir));
     if (e.currentAction() == 5 && m.eventOccured("continue")) {

@@ -39,8 +39,6 @@ using namespace MV;
 namespace Susan {
 constexpr CChar* ROUND = u"maid03c";
 constexpr CChar* CLOTHES = u"maid03_clothes";
-constexpr CChar* FLASHLIGHT = u"obj/wayne_flashlight.obj";
-constexpr CChar8* CARRY_FLASHLIGHT = "Anim/Vedrin/carryflashlight.anim";
 constexpr Int    STATE_REST = 0, STATE_STOPPED = 2, STATE_ACTING = 9, STATE_ACTED = 10, STATE_SPOTTED = 18,
               STATE_CUTSCENE = 23;
 constexpr Int    BATH_POINT = 33, PLAYER_POINT = 30; // the bathroom door; where the player is put after it
@@ -188,21 +186,13 @@ void Maid03::takeFlashlight() {
   if (!flashlight.valid() && flashlight.id.valid())
     if (ItemObject* it = dynamic_cast<ItemObject*>(Game::ObjLive(flashlight.id))) flashlight.set(it);
   if (!flashlight.valid())
-    if (Game::ObjParams* tpl = Game::ObjParams::_Objs.get(Susan::FLASHLIGHT))
-      if (ItemObject* it = dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0)))))
-        flashlight.set(it);
-  if (ItemObject* f = flashlight.get()) {
-    f->actor().kinematic(true);
-    if (f->mesh()) f->mesh()->showAll();
-  }
+    if (ItemObject* it = Script::NewFlashlight()) flashlight.set(it);
+  if (ItemObject* f = flashlight.get()) Script::ReadyToCarry(*f);
 }
 
 void Maid03::setState(Int event) {
   if (event != 5) return;
-  if (ItemObject* f = flashlight.get()) {
-    f->markUsed();
-    flashlight.clear();
-  }
+  Script::UseUp(flashlight);
 }
 
 // --- the update ------------------------------------------------------------------------------
@@ -404,29 +394,12 @@ void Maid03::humming() {
 
 // --- the frame -------------------------------------------------------------------------------
 
-void Maid03::holdFlashlight() {
-  EnemyManager& e = *owner;
-  ItemObject*   f = flashlight.get();
-  if (!f || !e.hasHandPoint || !e.handPoint) return;
-  Matrix m;
-  m.setPosDir(e.handPoint->pos, e.handPoint->dir, e.handPoint->perp);
-  f->matrix(m);
-}
+void Maid03::holdFlashlight() { Script::HoldAt(flashlight.get(), owner->handPoint); }
 
 void Maid03::think() {
   EnemyManager& e = *owner;
-  Player*       p = GetPlayer();
-  if (GetWorldTime().dayNight == WorldTime::NIGHT && p) {
-    if (e.state == 14) e.rotateTowards(p->lastDoorPos);
-    else if (p->doorUsed && Dist(p->lastDoorPos, e.pos()) < 5) e.setWaitState(3, e.state);
-  }
-  ItemObject* f = flashlight.get();
-  if (!f) return;
-  e.playOverlayAnim(Susan::CARRY_FLASHLIGHT, true, 1);
-  holdFlashlight();
-  const Matrix m = f->matrix();
-  LightCone(5, m.pos + m.y * 0.2f, !m.y, Vec(0.6f, 0.6f, 0.4f), 0.05f, 0.1f).add(1, nullptr, nullptr, 1, TRANSPARENT, 0);
-  if (GetWorldTime().day > 10) f->markUsed();
+  Script::HeedDoorNoise(e, 5);
+  Script::CarryFlashlight(e, flashlight.get(), e.handPoint, 5);
 }
 
 // --- talk ------------------------------------------------------------------------------------

@@ -54,8 +54,6 @@ using namespace MV;
 // The file's own helpers, named apart from the other scripts' in a unity
 // build; its constants are the class's.
 namespace Will {
-constexpr CChar*  FLASHLIGHT = u"obj/wayne_flashlight.obj";
-constexpr CChar8* CARRY_FLASHLIGHT = "Anim/Vedrin/carryflashlight.anim";
 constexpr CChar8* WASHER_FIX = "Sound/Sfx/object_washer_fix_01.wav";
 constexpr CChar8* WASHER_BREAK = "Sound/Sfx/sfx_washerbreak.ogg";
 constexpr CChar8* MACHINE_CLOSE = "Anim/items/washingmachine_close.anim";
@@ -64,7 +62,7 @@ constexpr CChar*  DUST_CLOUD = u"obj/particles/dust/largedustcloud.obj";
 constexpr CChar*  FIRE = u"obj/particles/explosion/fire.obj";
 constexpr CChar8* CAGE_NOTICE = "ERROR 105323: Could Not find door";
 constexpr CChar8* MACHINE_MISSING = "Something wrong with washing machine";
-constexpr Int     STATE_REST = 0, STATE_DEAD = 1, STATE_STOPPED = 2, STATE_ACTING = 9, STATE_WAITING = 14,
+constexpr Int     STATE_REST = 0, STATE_DEAD = 1, STATE_STOPPED = 2, STATE_ACTING = 9,
               STATE_ARRIVED = 17, STATE_SPOTTED = 18;
 constexpr Int     MACHINE_POINT = 6;           // the point of his waypoint by the washing machine
 constexpr Flt     MACHINE_REACH = 1;           // he turns to the machine within this
@@ -108,14 +106,6 @@ void HideAndFreeze(ItemObject* it) {
   it->setHidden(true);
   Script::FreezeBody(it->actor());
 }
-// An item held at a skeleton point (nothing without the point).
-Bool HoldAt(ItemObject* it, const OrientP* point) {
-  if (!it || !point) return false;
-  Matrix m;
-  m.setPosDir(point->pos, point->dir, point->perp);
-  it->matrix(m);
-  return true;
-}
 // Every material of the mesh's parts, on every level.
 template <typename F> void EachMaterial(Mesh* mesh, F&& f) {
   if (!mesh) return;
@@ -151,21 +141,13 @@ void Mechanic::walkToPoint6() {
   if (const Vec* p = Script::WaypointPoint(owner->waypoint, Will::MACHINE_POINT)) owner->moveTo(*p, true);
 }
 
-void Mechanic::holdFlashlight() {
-  EnemyManager& e = *owner;
-  if (e.hasHandPoint) Will::HoldAt(flashlight.get(), e.handPoint);
-}
+void Mechanic::holdFlashlight() { Script::HoldAt(flashlight.get(), owner->handPoint); }
 
 // Saved no id: a reload on day 10 finds no flashlight of his and makes another.
 void Mechanic::createFlashlight() {
   if (!flashlight.valid())
-    if (Game::ObjParams* tpl = Game::ObjParams::_Objs.get(Will::FLASHLIGHT))
-      if (ItemObject* it = dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0)))))
-        flashlight.set(it);
-  if (ItemObject* f = flashlight.get()) {
-    f->actor().kinematic(true);
-    if (f->mesh()) f->mesh()->showAll();
-  }
+    if (ItemObject* it = Script::NewFlashlight()) flashlight.set(it);
+  if (ItemObject* f = flashlight.get()) Script::ReadyToCarry(*f);
 }
 
 // The oil's tint undone: each material as its own file has it.
@@ -400,10 +382,7 @@ void Mechanic::repairing() {
 void Mechanic::handcuffed() {
   EnemyManager& e = *owner;
   // 1.
-  if (ItemObject* c = carb.get()) {
-    c->markUsed();
-    carb.clear();
-  }
+  Script::UseUp(carb);
   // 2. The cork pulled: the oil pours over him, once.
   if (ItemObject* c = cork.get(); c && Script::PowerHolds(c) && !oiled) {
     EffectsManager& fx = GetEffectsManager();
@@ -462,21 +441,10 @@ void Mechanic::nightWatch() {
 
 void Mechanic::think() {
   EnemyManager& e = *owner;
-  Player*       p = GetPlayer();
   // 1. Door noises at night.
-  if (Will::Night() && p) {
-    if (e.state == Will::STATE_WAITING) e.rotateTowards(p->lastDoorPos);
-    else if (p->doorUsed && Dist(p->lastDoorPos, e.pos()) < 5) e.setWaitState(3, e.state);
-  }
+  Script::HeedDoorNoise(e, 5);
   // 2. The flashlight carried and lit.
-  if (ItemObject* f = flashlight.get()) {
-    e.playOverlayAnim(Will::CARRY_FLASHLIGHT, true, 1);
-    holdFlashlight();
-    const Matrix m = f->matrix();
-    LightCone(5, m.pos + m.y * 0.2f, !m.y, Vec(0.6f, 0.6f, 0.4f), 0.05f, 0.1f)
-        .add(1, nullptr, nullptr, 1, TRANSPARENT, 0);
-    if (Will::Day() > 10) f->markUsed();
-  }
+  Script::CarryFlashlight(e, flashlight.get(), e.handPoint, 5);
   // 3. The power drill taken: the cage door shut and locked.
   if (ItemObject* d = powerDrill.get(); d && d->inInventory && !cageClosed) {
     cageClosed = 1;
@@ -490,8 +458,8 @@ void Mechanic::think() {
   }
   // 4. The hand props.
   if (routine != REPAIRING && routine != NIGHT_WATCH) {
-    Will::HoldAt(carb.get(), leftHand);
-    if (ItemObject* r = ragOil.get(); r && Will::HoldAt(r, rightHand)) r->setHidden(false);
+    Script::HoldAt(carb.get(), leftHand);
+    if (ItemObject* r = ragOil.get(); r && Script::HoldAt(r, rightHand)) r->setHidden(false);
   }
   // 5. 6.
   if (routine == MACHINE) breakMachine();
@@ -570,10 +538,7 @@ void Mechanic::setState(Int event) {
       e.state = Will::STATE_STOPPED;
       break;
     case 5:
-      if (ItemObject* f = flashlight.get()) {
-        f->markUsed();
-        flashlight.clear();
-      }
+      Script::UseUp(flashlight);
       break;
     default: break;
   }

@@ -54,11 +54,9 @@ constexpr CChar8* WALK_WAYPOINT = "mother_start";
 constexpr CChar8* SIT_WAYPOINT = "MotherSit";
 constexpr CChar8* TV_CHAIR = "motherChair";
 constexpr CChar8* BENCH = "mother_parkbench";
-constexpr CChar*  FLASHLIGHT = u"obj/wayne_flashlight.obj";
 constexpr CChar*  NAIL = u"obj/special/nail.obj";
-constexpr CChar8* CARRY_FLASHLIGHT = "Anim/Vedrin/carryflashlight.anim";
 constexpr Int     STATE_REST = 0, STATE_STOPPED = 2, STATE_ACTING = 9, STATE_ACTED = 10, STATE_DOOR = 12,
-              STATE_WAITING = 14, STATE_SPOTTED = 18, STATE_SEATED = 26;
+              STATE_SPOTTED = 18, STATE_SEATED = 26;
 constexpr Flt     WAIT = 5; // "W": the wait before a line
 
 // One step of a day's idle talk: the wait first, the line (0: none) and
@@ -141,14 +139,7 @@ void Mother::sitDown() {
   e.useChair(Nancy::TV_CHAIR);
 }
 
-void Mother::holdFlashlight() {
-  EnemyManager& e = *owner;
-  ItemObject*   f = flashlight.get();
-  if (!f || !e.hasHandPoint || !e.handPoint) return;
-  Matrix m;
-  m.setPosDir(e.handPoint->pos, e.handPoint->dir, e.handPoint->perp);
-  f->matrix(m);
-}
+void Mother::holdFlashlight() { Script::HoldAt(flashlight.get(), owner->handPoint); }
 
 // --- set-up and days -------------------------------------------------------------------------
 
@@ -302,10 +293,7 @@ void Mother::setState(Int event) {
       }
       break;
     case 5:
-      if (ItemObject* f = flashlight.get()) {
-        f->markUsed();
-        flashlight.clear();
-      }
+      Script::UseUp(flashlight);
       break;
     case 6:
       e.moveWalking = false;
@@ -513,12 +501,10 @@ void Mother::television() {
     Script::PlayAction(e, 3, 1, 1);
   } else if (e.state == Nancy::STATE_ACTED) {
     if (!flashlight.valid())
-      if (Game::ObjParams* tpl = Game::ObjParams::_Objs.get(Nancy::FLASHLIGHT))
-        if (auto* it = dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0))))) {
-          flashlight.set(it);
-          it->actor().kinematic(true);
-          if (it->mesh()) it->mesh()->showAll();
-        }
+      if (ItemObject* it = Script::NewFlashlight()) {
+        flashlight.set(it);
+        Script::ReadyToCarry(*it);
+      }
     e.state = Nancy::STATE_REST;
   }
 }
@@ -636,18 +622,9 @@ void Mother::fatherToNailgun() {
 void Mother::think() {
   EnemyManager& e = *owner;
   // 1.
-  if (Player* p = GetPlayer(); p && Nancy::Night()) {
-    if (e.state == Nancy::STATE_WAITING) e.rotateTowards(p->lastDoorPos);
-    else if (p->doorUsed && Dist(p->lastDoorPos, e.pos()) < 5) e.setWaitState(3, e.state);
-  }
+  Script::HeedDoorNoise(e, 5);
   // 2.
-  ItemObject* f = flashlight.get();
-  if (!f) return;
-  e.playOverlayAnim(Nancy::CARRY_FLASHLIGHT, true, 1);
-  holdFlashlight();
-  const Matrix m = f->matrix();
-  LightCone(5, m.pos + m.y * 0.2f, !m.y, Vec(0.6f, 0.6f, 0.4f), 0.05f, 0.1f).add(1, nullptr, nullptr, 1, TRANSPARENT, 0);
-  if (GetWorldTime().day > 10) f->markUsed();
+  Script::CarryFlashlight(e, flashlight.get(), e.handPoint, 5);
 }
 
 // --- talk ------------------------------------------------------------------------------------

@@ -139,12 +139,6 @@ Game::Obj* MakeNear(CChar8* file, const Vec& at) {
   Game::ObjParams* t = Game::ObjParams::_Objs.get(Str(file)());
   return t ? Game::World.objCreateNear(*t, Matrix(1, at)) : nullptr;
 }
-// The matrix of a prop held at the point.
-Matrix AtPoint(const OrientP& p) {
-  Matrix m;
-  m.setPosDir(p.pos, p.dir, p.perp);
-  return m;
-}
 } // namespace McGuffin
 
 // --- helpers ---------------------------------------------------------------------------------
@@ -463,9 +457,8 @@ void Police01::think() {
       }
     }
   }
-  if (!handPoint) return;
-  if (ItemObject* c = cigarette.get()) c->matrix(McGuffin::AtPoint(*handPoint));
-  if (ParticleObject* s = cigaretteSmoke.get()) s->matrix(McGuffin::AtPoint(*handPoint));
+  Script::HoldAt(cigarette.get(), handPoint);
+  Script::HoldAt(cigaretteSmoke.get(), handPoint);
 }
 
 // --- events ----------------------------------------------------------------------------------

@@ -152,8 +152,6 @@ constexpr CChar8* WHISTLES[] = {"/vo_male_whistle.wav", "/vo_male_whistle2.wav",
 constexpr CChar8* ACTION_ANIMS[] = {"Anim/sheriff/cutscene21.anim", "Anim/cop01/scare_left.anim",
                                     "Anim/cop01/scare_right.anim", "Anim/cop01/draw_weapon.anim",
                                     "Anim/cop01/shoot.anim"}; // actions 2 to 6
-constexpr CChar*  FLASHLIGHT = u"obj/wayne_flashlight.obj";
-constexpr CChar8* CARRY_FLASHLIGHT = "Anim/Vedrin/carryflashlight.anim";
 constexpr Flt     FLASHLIGHT_RANGE = 5, SPOT_RANGE = 10, WHISTLE_RANGE = 5, DOOR_RANGE = 5;
 constexpr Flt     NOTICE_HOLD = 0.5f, AIM_TIME = 0.5f, FAN_BREAK_DELAY = 1, FAN_HOLD = 3;
 constexpr Flt     SHOT_REACH = 30, SHOT_FORCE = 10;
@@ -166,12 +164,6 @@ Flt Now() { return Time.time(); }
 // The prop's body taken out of play ("collision and ray tests off,
 // kinematic, asleep") with its motion stopped.
 void StillBody(Actor& a) { Script::FreezeBody(a); a.vel(Vec(0, 0, 0)).angVel(Vec(0, 0, 0)); }
-
-void PlaceAt(ItemObject& it, const OrientP& p) {
-  Matrix m;
-  m.setPosDir(p.pos, p.dir, p.perp);
-  it.matrix(m);
-}
 
 void Sparks(const Vec& at) {
   EffectsManager& fx = GetEffectsManager();
@@ -260,9 +252,7 @@ void Police02::setDay(Int day) {
   routine = r->routine;
   e.state = r->state;
   if (r->flashlight == MAKE && !flashlight.valid())
-    if (Game::ObjParams* tpl = Game::ObjParams::_Objs.get(FLASHLIGHT))
-      if (auto* it = dynamic_cast<ItemObject*>(Game::World.objCreateNear(*tpl, Matrix(1, Vec(0, 0, 0)))))
-        flashlight.set(it);
+    if (ItemObject* it = Script::NewFlashlight()) flashlight.set(it);
   if (ItemObject* f = flashlight.get(); f && r->flashlight == USE_UP_AFTER_10 && day > 10) f->markUsed();
 }
 
@@ -410,35 +400,20 @@ void Police02::whistle() {
 
 void Police02::think() {
   EnemyManager& e = *owner;
-  Player*       p = GetPlayer();
   // 1. Door noises at night.
-  if (GetWorldTime().dayNight == WorldTime::NIGHT && p) {
-    if (e.state == 14) e.rotateTowards(p->lastDoorPos);
-    else if (p->doorUsed && Dist(p->lastDoorPos, e.pos()) < DOOR_RANGE) e.setWaitState(3, e.state);
-  }
+  Script::HeedDoorNoise(e, DOOR_RANGE);
   // 2.
-  if (routine == NIGHT10 && flashlight.valid()) holdFlashlight();
+  if (routine == NIGHT10) Script::CarryFlashlight(e, flashlight.get(), handPoint, FLASHLIGHT_RANGE);
   // 3.
   if (routine == CONFRONT) confront();
   else if (routine == SPEECH) walkie();
-}
-
-void Police02::holdFlashlight() {
-  EnemyManager& e = *owner;
-  ItemObject&   f = *flashlight.get();
-  e.playOverlayAnim(CARRY_FLASHLIGHT, true, 1);
-  if (handPoint) PlaceAt(f, *handPoint);
-  const Matrix m = f.matrix();
-  LightCone(FLASHLIGHT_RANGE, m.pos + m.y * 0.2f, !m.y, Vec(0.6f, 0.6f, 0.4f), 0.05f, 0.1f)
-      .add(1, nullptr, nullptr, 1, TRANSPARENT, 0);
-  if (GetWorldTime().day > 10) f.markUsed();
 }
 
 void Police02::walkie() {
   EnemyManager& e = *owner;
   ItemObject*   w = walkieTalkie.get();
   if (!w) return;
-  if (handPoint && e.mainMotion.eventBetween("AttachWalkie", "DetachWalkie")) PlaceAt(*w, *handPoint);
+  if (e.mainMotion.eventBetween("AttachWalkie", "DetachWalkie")) Script::HoldAt(w, handPoint);
   if (e.mainMotion.eventOccured("DetachWalkie")) w->markUsed();
 }
 
@@ -459,7 +434,7 @@ void Police02::confront() {
   EnemyManager& e = *owner;
   if (GetWorldTime().day != 17) return;
   // 1.
-  if (ItemObject* g = gun.get(); g && handPoint) PlaceAt(*g, *handPoint);
+  Script::HoldAt(gun.get(), handPoint);
   // 2. and 3.
   if (armed) {
     if (e.state != 9) confrontArmed();
@@ -680,10 +655,7 @@ void Police02::setState(Int event) {
       e.setInactive(true);
       break;
     case 5:
-      if (ItemObject* f = flashlight.get()) {
-        f->markUsed();
-        flashlight.clear();
-      }
+      Script::UseUp(flashlight);
       break;
     case 6:
       e.actionBreak();

@@ -107,7 +107,6 @@ struct Police02 : EnemyScript {
   void     sideStep();
   void     speechStep();
   void     whistle();
-  void     holdFlashlight();
   void     walkie();
   void     confront();
   void     confrontArmed();

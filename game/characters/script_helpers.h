@@ -1,14 +1,18 @@
 // Small operations the behaviour scripts share: finding a world object by
 // its name in one of the game data's containers, playing an action at the
 // scripts' usual settings, taking a prop's body out of play and giving it
-// back, and raising a journal profile.
+// back, raising a journal profile, the night's door noises, an object held
+// at a skeleton point, a flashlight made, carried and lit, and an item used
+// up.
 #pragma once
 #include "base/str.h"
 #include "base/text_compare.h"
 #include "base/types.h"
+#include "objects/obj_ref.h"
 
 namespace MV {
 struct Actor;
+struct OrientP;
 struct Vec;
 namespace Game {
 struct Obj;
@@ -16,6 +20,7 @@ struct Waypoint;
 }
 } // namespace MV
 struct EnemyManager;
+struct ItemObject;
 
 namespace Script {
 // Both walks go from the container's last object to its first: FirstWhere
@@ -79,4 +84,30 @@ void RaiseProfile(MV::Int profile, MV::Flt level);
 
 // Telekinesis holds that object now (the power at work on it); false for null.
 MV::Bool PowerHolds(const MV::Game::Obj* obj);
+
+// At night, a door the player uses within reach of the character makes it
+// stop for 3 s and then carry on with what it was doing; while it so waits it
+// turns towards that door. Nothing by day or without a player.
+void HeedDoorNoise(EnemyManager& e, MV::Flt reach);
+
+// The object (a prop in a hand, say) placed at the skeleton point: its
+// position, forward and up axes; false, and nothing moved, without object or
+// point.
+MV::Bool HoldAt(MV::Game::Obj* obj, const MV::OrientP* point);
+
+// One frame of a character carrying a lit flashlight: the carry pose layered
+// over its body, the flashlight at the hand point (left where it is without
+// one), its cone of that range, and after day 10 the flashlight marked used.
+// Nothing without a flashlight.
+void CarryFlashlight(EnemyManager& e, ItemObject* flashlight, const MV::OrientP* hand, MV::Flt range);
+
+// A new flashlight for a character to carry, made from "obj/wayne_flashlight.obj"
+// at the origin; null without the template or when it makes no item.
+ItemObject* NewFlashlight();
+// A carried prop's body driven by the hand (kinematic) and its mesh shown whole.
+void ReadyToCarry(ItemObject& item);
+
+// The item a script is done with marked used and its reference cleared;
+// nothing while the reference is not valid.
+void UseUp(ObjRef<ItemObject>& ref);
 } // namespace Script

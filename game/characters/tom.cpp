@@ -254,12 +254,7 @@ void Tom::think() {
   if (routine != DRINKING || GetCameraControl().cinematic || e.currentAction() != 1) return;
   const Motion& m = e.mainMotion;
   // 1. Put down between "detach" and "attach", in his hand otherwise.
-  if (!m.eventBetween("detach", "attach"))
-    if (ItemObject* b = bottleInHand(); b && leftHand) {
-      Matrix mm;
-      mm.setPosDir(leftHand->pos, leftHand->dir, leftHand->perp);
-      b->matrix(mm);
-    }
+  if (!m.eventBetween("detach", "attach")) Script::HoldAt(bottleInHand(), leftHand);
   // 2. The drink put down: with the poisoned bottle in, the cutscene.
   if (m.eventOccured("detach")) {
     if (ItemObject* c = chuckBottle.get()) c->actor().damping(10);

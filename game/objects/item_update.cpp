@@ -22,6 +22,7 @@
 #include "math/box.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
+#include "objects/flashlight_cone.h"
 #include "objects/game_globals.h"
 #include "objects/world_time.h"
 #include "physics/phys_hit.h"
@@ -146,8 +147,7 @@ void FlashlightFrame(ItemObject& it, Bool held) {
     PhysHit hit;
     if (Physics.ray(p->pos(), !p->matrix().z * FLASHLIGHT_REACH, &hit))
       if (EnemyManager* chr = dynamic_cast<EnemyManager*>(hit.obj)) chr->playFlashlightAnim();
-    const Matrix m = it.matrix();
-    LightCone(5, m.pos + m.y * 0.2f, !m.y, Vec(0.6f, 0.6f, 0.4f), 0.05f, 0.1f).add(1, nullptr, nullptr, 1, TRANSPARENT, 0);
+    FlashlightCone(it.matrix(), 5);
     p->ctrl.actor.ray(true);
   }
 }
