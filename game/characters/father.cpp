@@ -20,7 +20,6 @@
 #include "game/obj_params.h"
 #include "game/waypoint.h"
 #include "game/world_manager.h"
-#include "graphics/light.h"
 #include "math/random.h"
 #include "mesh/mesh.h"
 #include "objects/destruct_object.h"
@@ -50,14 +49,12 @@ constexpr CChar8* WORK_WAYPOINT = "father_working";
 constexpr CChar8* PAPERS_WAYPOINT = "father_getpapers";
 constexpr CChar8* DEATH_SPOT = "deathSpot";
 constexpr CChar8* PILLAR_CAMERA = "pillarCrash";
-constexpr CChar*  FLASHLIGHT = u"obj/wayne_flashlight.obj";
 constexpr CChar*  FALLING_DUST = u"obj/particles/fallingDust.obj";
 constexpr CChar*  DUST_CLOUD = u"obj/particles/dust/largedustcloud.obj";
 constexpr CChar*  EXTINGUISH = u"obj/particles/extinquish.obj";
 constexpr CChar*  FIRE_DOWN = u"obj/particles/firedown.obj";
 constexpr CChar8* EXTINGUISH_SOUND = "Sound/Sfx/sfx_extinquish.wav";
 constexpr CChar8* EXTINGUISH_PARTICLES = "extinquish2.particle";
-constexpr CChar8* CARRY_FLASHLIGHT = "Anim/Vedrin/carryflashlight.anim";
 constexpr Int     STATE_REST = 0, STATE_STOPPED = 2, STATE_ACTING = 9, STATE_ACTED = 10, STATE_WAITED = 11,
               STATE_WAITING = 14, STATE_ARRIVED = 17, STATE_SPOTTED = 18, STATE_HURT15 = 19, STATE_CUTSCENE = 23;
 constexpr Int     PLAYER_GROUP = 28; // the characters' and the player's controllers
@@ -231,13 +228,8 @@ void Father::setDay(Int day) {
         e.setInactive(false);
         e.noNightRest = true;
         // Not saved: a reload on day 10 makes another one.
-        if (!flashlight.valid())
-          if (auto* it = dynamic_cast<ItemObject*>(Charles::Create(Charles::FLASHLIGHT, Matrix(1, Vec(0, 0, 0)))))
-            flashlight.set(it);
-        if (ItemObject* f = flashlight.get()) {
-          f->actor().kinematic(true);
-          Charles::ShowWhole(f->mesh() ? &*f->mesh() : nullptr);
-        }
+        if (!flashlight.valid()) flashlight.set(Script::NewFlashlight());
+        if (ItemObject* f = flashlight.get()) Script::ReadyToCarry(*f);
         routine = NIGHT;
         e.ignoreFloor = true;
         e.state = Charles::STATE_REST;
@@ -297,10 +289,7 @@ void Father::setState(Int event) {
       if (CSteamAchievements* s = GetGameGlobals().achievements)
         s->SetAchievement(finalPhase == 1 ? "ACH_KILL_18" : "ACH_KILL_19");
       break;
-    case Charles::FLASHLIGHT_GONE:
-      if (ItemObject* f = flashlight.get()) f->markUsed();
-      flashlight.clear();
-      break;
+    case Charles::FLASHLIGHT_GONE: Script::UseUp(flashlight); break;
     case Charles::WATCH: watchingPlayer = true; break;
     default: break;
   }
@@ -422,7 +411,7 @@ void Father::night() {
     say(34, 8);
     e.talkCooldown = Charles::Now() + 30;
   }
-  if (ItemObject* f = flashlight.get(); f && handPoint) f->matrix(Charles::PointMatrix(*handPoint));
+  Script::HoldAt(flashlight.get(), handPoint);
 }
 
 // --- the final scene -------------------------------------------------------------------------
@@ -646,17 +635,6 @@ void Father::holdExtinguisher() {
   if (e.mainMotion.eventOccured("end")) GetSkillManager().cancelCombustion();
 }
 
-void Father::carryFlashlight() {
-  EnemyManager& e = *owner;
-  ItemObject*   f = flashlight.get();
-  if (!f) return;
-  e.playOverlayAnim(Charles::CARRY_FLASHLIGHT, true, 1);
-  if (handPoint) f->matrix(Charles::PointMatrix(*handPoint));
-  const Matrix m = f->matrix();
-  LightCone(5, m.pos + m.y * 0.2f, !m.y, Vec(0.6f, 0.6f, 0.4f), 0.05f, 0.1f).add(1, nullptr, nullptr, 1, TRANSPARENT, 0);
-  if (GetWorldTime().day > 10) f->markUsed();
-}
-
 void Father::think() {
   EnemyManager& e = *owner;
   if (e.state == Charles::STATE_CUTSCENE) return;
@@ -666,10 +644,7 @@ void Father::think() {
   // 2. The fight ends with the first strike.
   if (fighting) extinguisherStrike();
   // 3.
-  if (Player* p = GetPlayer(); p && Charles::Night() && Charles::House()) {
-    if (e.state == Charles::STATE_WAITING) e.rotateTowards(p->lastDoorPos);
-    else if (p->doorUsed && Dist(p->lastDoorPos, e.pos()) < 5) e.setWaitState(3, e.state);
-  }
+  if (Charles::House()) Script::HeedDoorNoise(e, 5);
   // 4.
   const Int day = GetWorldTime().day;
   if (ItemObject* glass = wineGlass.get()) {
@@ -682,7 +657,7 @@ void Father::think() {
     }
   }
   // 5.
-  carryFlashlight();
+  Script::CarryFlashlight(e, flashlight.get(), handPoint, 5);
   // 6.
   if (routine == FINAL && finalPhase == FIGHT) stab();
   // 7.

@@ -82,7 +82,6 @@ struct Father : EnemyScript {
   void extinguisherStrike();
   void stab();
   void holdExtinguisher();
-  void carryFlashlight();
   void detectiveTalk();
   void hurt(MV::Int category, MV::Int line, MV::Flt seconds);
   void strike();
