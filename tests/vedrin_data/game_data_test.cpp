@@ -437,7 +437,12 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"nightcop", {Game::WAYPOINT_SINGLE, 3}}, {"cop_tocarage", {Game::WAYPOINT_SINGLE, 9}},
           // The first scenes' single places (the others have two points).
           {"intro_vedrin", {Game::WAYPOINT_SINGLE, 1}}, {"maiddeath_vedrin", {Game::WAYPOINT_SINGLE, 1}},
-          {"Cutscene01out", {Game::WAYPOINT_SINGLE, 1}}, {"C02_guest", {Game::WAYPOINT_SINGLE, 1}}};
+          {"Cutscene01out", {Game::WAYPOINT_SINGLE, 1}}, {"C02_guest", {Game::WAYPOINT_SINGLE, 1}},
+          // Charles's work loop, night walk, way to the nail gun and day-14
+          // spot; the final world's death spot and the dust's three points.
+          {"father_working", {Game::WAYPOINT_LOOP, 6}},     {"fatherNight10", {Game::WAYPOINT_PING_PONG, 4}},
+          {"fatherNailgun", {Game::WAYPOINT_SINGLE, 7}},    {"Cutscene13", {Game::WAYPOINT_SINGLE, 1}},
+          {"deathSpot", {Game::WAYPOINT_SINGLE, 1}},        {"particleSpawn", {Game::WAYPOINT_SINGLE, 3}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);

@@ -191,7 +191,7 @@ std::vector<Game::AreaObj> FinalObjects() {
     v.push_back(WithText(d, u"name", name));
   }
   v.push_back(Item(++n, "Final/extinguisher", LOBBY + Vec(-2, 0.05f, 0), u"extinquisher", 2));
-  v.push_back(CameraMarker(++n, "pillarCrash", LOBBY + Vec(-4, 2.5f, -3), 0.6f, 4));
+  v.push_back(CameraMarker(++n, "pillarCrash", LOBBY + Vec(-4, 2.5f, -3), 0.6f, 0));
   // The Father with his actions, and the two priests.
   Game::AreaObj dad = FromTemplate(++n, "Obj/Characters/Father.obj", LOBBY + Vec(0, 0, -1));
   for (Int i = 0; i < 6; i++) {
