@@ -2412,6 +2412,8 @@ void VedrinObjRecordSeeds() {
                    {u"Mother", "character-mother"},
                    {u"Mechanic", "character-mechanic"},
                    {u"Police01", "character-police01"},
+                   {u"Priest02", "character-priest02"},
+                   {u"PriestExtra", "character-priest-extra"},
                    // Charles saves nothing of his own: his record ends with the block.
                    {u"Father", "character-father"}};
     for (const auto& row : chrRows) {
