@@ -4,6 +4,7 @@
 // that has no reader below fails the test, so every new kind gets one.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,16 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+// Whether a cached file's name ends with the path `tail`, the separators
+// and letter case aside: the cache keeps a name as first asked for, and a
+// template's mesh may come from it joined with "\".
+bool NameEndsWith(const Str& name, const std::string& tail) {
+  const auto plain = [](std::string s) {
+    for (char& c : s) c = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  return EndsWith(plain(std::string(Str8(name)())), plain(tail));
+}
 
 // An area as its world's file holds it (the data refers to its area).
 struct AreaOnFile {
@@ -2083,7 +2094,7 @@ TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
     EXPECT_EQ(std::string(Str8(o.type())()), "OBJ_CHR");
     EXPECT_TRUE(Equal(o.findParam(u"name")->asText(), r.name));
     ASSERT_TRUE(o.mesh());
-    EXPECT_TRUE(EndsWith(std::string(Str8(_Meshes.name(o.mesh()()))()), std::string("Obj/Characters/") + r.body + ".mesh"));
+    EXPECT_TRUE(NameEndsWith(_Meshes.name(o.mesh()()), std::string("Obj/Characters/") + r.body + ".mesh"));
     EXPECT_EQ(std::string(Str8(o.findParam(u"action1")->asText())()), std::string("Anim/") + r.body + "/catch.anim");
     for (const char* anim : {"catch", "idle", "stand", "walk", "run"}) {
       Animation a;
@@ -2094,5 +2105,6 @@ TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
   Game::ObjParams scene;
   ASSERT_TRUE(scene.load(P(path("obj/priest01.obj"))));
   ASSERT_TRUE(scene.mesh());
-  EXPECT_TRUE(EndsWith(std::string(Str8(_Meshes.name(scene.mesh()()))()), "Obj/Characters/priest01.mesh"));
+  EXPECT_TRUE(NameEndsWith(_Meshes.name(scene.mesh()()), "Obj/Characters/priest01.mesh"))
+      << Str8(_Meshes.name(scene.mesh()()))();
 }
