@@ -2418,7 +2418,9 @@ void VedrinObjRecordSeeds() {
                    {u"Priest02", "character-priest02"},
                    {u"PriestExtra", "character-priest-extra"},
                    // Wayne: the record ends with the parameter block (no bytes of his own).
-                   {u"sguest", "character-guest02"}};
+                   {u"sguest", "character-guest02"},
+                   // Charles saves nothing of his own: his record ends with the block.
+                   {u"Father", "character-father"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);

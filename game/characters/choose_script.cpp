@@ -5,6 +5,7 @@
 #include "characters/butler.h"
 #include "characters/driver.h"
 #include "characters/enemy_script.h"
+#include "characters/father.h"
 #include "characters/agnes.h"
 #include "characters/butcher.h"
 #include "characters/figures.h"
@@ -65,7 +66,7 @@ const ScriptRow ScriptRows[] = {
     {"Priest01", MakeScript<Priest01>, "Lagel", -1, -1, 18},
     {"Priest02", MakeScript<Priest01>, "Dicosimo", -1, -1, 19},
     {"Mechanic", MakeScript<Mechanic>, "Will", 32, 15, 15},
-    {"Father", MakeScript<EnemyScript>, "Charles", 36, 20, 20},
+    {"Father", MakeScript<Father>, "Charles", 36, 20, 20},
     {"Butler", MakeScript<Butler>, "Alastair", 16, 6, 6},
     {"Tutor", MakeScript<Tutor>, "James", 29, 12, 12},
     {"Mother", MakeScript<Mother>, "Nancy", 33, 20, 16},

@@ -271,9 +271,11 @@ TEST_F(DeathsAndTalks, NineTheTalkAfterTheJanitorPutsBothBackAndBeginsTheNextDay
   EXPECT_EQ(countPrefix("sound sound/sfx/movement/walk_tile_0"), 2) << "one step each";
   EXPECT_LT(Dist(father->pos(), fatherAt), 0.2f);
   EXPECT_LT(Dist(detective->pos(), detectiveAt), 0.2f);
-  EXPECT_EQ(father->state, 2);
-  // The detective's saved state comes back too, but his own script's set-up
-  // of the new day may give him another: he is only out of the scene's.
+  // Their saved states come back too, but their own scripts' set-up of the
+  // new day may give them others (the father's work loop): they are only out
+  // of the scene's.
+  EXPECT_NE(father->state, EnemyManager::STATE_CUTSCENE);
+  EXPECT_FALSE(father->cutsceneActor);
   EXPECT_NE(detective->state, EnemyManager::STATE_CUTSCENE);
   EXPECT_FALSE(detective->cutsceneActor);
   EXPECT_EQ(Day(), day + 1);

@@ -104,6 +104,16 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+// Whether a cached file's name ends with the path `tail`, the separators
+// and letter case aside: the cache keeps a name as first asked for, and a
+// template's mesh may come from it joined with "\".
+bool NameEndsWith(const Str& name, const std::string& tail) {
+  const auto plain = [](std::string s) {
+    for (char& c : s) c = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  return EndsWith(plain(std::string(Str8(name)())), plain(tail));
+}
 
 // An area as its world's file holds it (the data refers to its area).
 struct AreaOnFile {
@@ -441,7 +451,12 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"nightcop", {Game::WAYPOINT_SINGLE, 3}}, {"cop_tocarage", {Game::WAYPOINT_SINGLE, 9}},
           // The first scenes' single places (the others have two points).
           {"intro_vedrin", {Game::WAYPOINT_SINGLE, 1}}, {"maiddeath_vedrin", {Game::WAYPOINT_SINGLE, 1}},
-          {"Cutscene01out", {Game::WAYPOINT_SINGLE, 1}}, {"C02_guest", {Game::WAYPOINT_SINGLE, 1}}};
+          {"Cutscene01out", {Game::WAYPOINT_SINGLE, 1}}, {"C02_guest", {Game::WAYPOINT_SINGLE, 1}},
+          // Charles's work loop, night walk, way to the nail gun and day-14
+          // spot; the final world's death spot and the dust's three points.
+          {"father_working", {Game::WAYPOINT_LOOP, 6}},     {"fatherNight10", {Game::WAYPOINT_PING_PONG, 4}},
+          {"fatherNailgun", {Game::WAYPOINT_SINGLE, 7}},    {"Cutscene13", {Game::WAYPOINT_SINGLE, 1}},
+          {"deathSpot", {Game::WAYPOINT_SINGLE, 1}},        {"particleSpawn", {Game::WAYPOINT_SINGLE, 3}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -1735,6 +1750,82 @@ TEST_F(GameData, NancysPlaceHasWhatHerDaysUse) {
   }
 }
 
+// Charles: his ways in the house's east area with the desk's papers and
+// the wine glass, his actions' events; the final world with what his
+// final scene finds by name, the two priests and the templates it makes.
+TEST_F(GameData, CharlessPlacesAndTheFinalWorldHaveWhatHisScriptFinds) {
+  for (const char* w : {"father_working", "fatherNight10", "father_getpapers", "father16", "fatherNailgun", "Cutscene13"}) {
+    Game::Waypoint way;
+    ASSERT_TRUE(way.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    for (Int i = 0; i < way.points.elms(); i++) {
+      EXPECT_TRUE(way.points[i].pos.x >= 34 && way.points[i].pos.x <= 46) << w << " " << i;
+      EXPECT_TRUE(way.points[i].pos.z >= 14 && way.points[i].pos.z <= 30) << w << " " << i;
+    }
+  }
+  Game::Waypoint work, nailgun;
+  ASSERT_TRUE(work.load(P(path("World/world.world/Game/Waypoint/father_working"))));
+  EXPECT_EQ(work.points.elms(), 6) << "the start and five work points";
+  ASSERT_TRUE(nailgun.load(P(path("World/world.world/Game/Waypoint/fatherNailgun"))));
+  EXPECT_EQ(nailgun.points.elms(), 7) << "he stops at point 6";
+  {
+    AreaOnFile east;
+    ASSERT_TRUE(east.load(path("World/world.world/Game/Area/1, 0")));
+    auto named = ByName(east.d);
+    for (const char* item : {"wineglass", "workpapers"}) {
+      ASSERT_TRUE(named.count(item)) << item;
+      EXPECT_EQ(std::string(Str8(named[item]->type())()), "OBJ_ITEM") << item;
+    }
+  }
+  const struct {
+    const char*              file;
+    std::vector<std::string> events;
+  } anims[] = {{"Anim/father/swing.anim", {"hitStart", "stab", "hitEnd"}},
+               {"Anim/father/spray.anim", {"start", "end"}},
+               {"Anim/father/pick.anim", {"pick"}},
+               {"Anim/father/extinquish.anim", {}}};
+  for (const auto& a : anims) {
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
+    std::vector<std::string> events;
+    for (Int i = 0; i < anim.events.elms(); i++) events.push_back(anim.events[i].name);
+    EXPECT_EQ(events, a.events) << a.file;
+  }
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/finalscene.world/Game/Area/0, 0")));
+  std::map<std::string, std::string> types;
+  for (Int i = 0; i < area.d.objs.elms(); i++) {
+    const Game::AreaObj& o = area.d.objs[i];
+    if (const Param* n = o.findParam(u"name")) types[std::string(Str8(n->asText())())] = Str8(o.type())();
+  }
+  const std::map<std::string, std::string> expected = {
+      {"lobby", "OBJ_WALL"},          {"pillar_main", "OBJ_ITEM"},          {"pillar_destruct01", "OBJ_DESTRUCTIBLE"},
+      {"extinquisher", "OBJ_ITEM"},   {"pillar_destruct02", "OBJ_DESTRUCTIBLE"}, {"pillarCrash", "OBJ_CAMERA"},
+      {"Father", "OBJ_CHR"},          {"Priest01", "OBJ_CHR"},              {"Priest02", "OBJ_CHR"}};
+  for (const auto& [name, type] : expected) EXPECT_EQ(types[name], type) << name;
+  Mesh lobby;
+  ASSERT_TRUE(lobby.load(P(path("Obj/Final/lobby.mesh"))));
+  bool pillarPart = false;
+  for (Int i = 0; i < lobby.parts.elms(); i++) pillarPart |= std::string(lobby.parts[i].name) == "pillar";
+  EXPECT_TRUE(pillarPart);
+  const struct {
+    const char* name;
+    Int         points;
+  } ways[] = {{"deathSpot", 1}, {"particleSpawn", 3}, {"CutEndStartB", 2}, {"start", 2}};
+  for (const auto& w : ways) {
+    Game::Waypoint way;
+    ASSERT_TRUE(way.load(P(path(std::string("World/finalscene.world/Game/Waypoint/") + w.name)))) << w.name;
+    EXPECT_EQ(way.points.elms(), w.points) << w.name;
+  }
+  for (const char* t : {"obj/particles/fallingDust.obj", "obj/particles/extinquish.obj", "obj/particles/firedown.obj",
+                        "obj/particles/dust/largedustcloud.obj"}) {
+    Game::ObjParams o;
+    EXPECT_TRUE(o.load(P(path(t)))) << t;
+  }
+  for (const char* f : {"Sound/sfx/action_fire_ext_hit.wav", "Sound/Sfx/sfx_extinquish.wav", "particle/extinquish2.particle",
+                        "Anim/vedrin/level_up.anim", "sound/sfx/sfx_combust_explosion01.wav", "sound/sfx/ui_level_up.wav"})
+    EXPECT_NE(std::find(data->files.begin(), data->files.end(), f), data->files.end()) << f;
+}
+
 // The decoration: the clocks on the rig of their hand with the
 // twelve-hour loop they read by the world time (the hall's with its
 // tick), the devil by its name, the mirror whose glass is its first part in
@@ -2094,7 +2185,7 @@ TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
     EXPECT_EQ(std::string(Str8(o.type())()), "OBJ_CHR");
     EXPECT_TRUE(Equal(o.findParam(u"name")->asText(), r.name));
     ASSERT_TRUE(o.mesh());
-    EXPECT_EQ(o.mesh()(), MeshPtr().require(Str(S + "Obj/Characters/" + r.body + ".mesh"))());
+    EXPECT_TRUE(NameEndsWith(_Meshes.name(o.mesh()()), std::string("Obj/Characters/") + r.body + ".mesh"));
     EXPECT_EQ(std::string(Str8(o.findParam(u"action1")->asText())()), std::string("Anim/") + r.body + "/catch.anim");
     for (const char* anim : {"catch", "idle", "stand", "walk", "run"}) {
       Animation a;
@@ -2105,7 +2196,8 @@ TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
   Game::ObjParams scene;
   ASSERT_TRUE(scene.load(P(path("obj/priest01.obj"))));
   ASSERT_TRUE(scene.mesh());
-  EXPECT_EQ(scene.mesh()(), MeshPtr().require(u"Obj/Characters/priest01.mesh")());
+  EXPECT_TRUE(NameEndsWith(_Meshes.name(scene.mesh()()), "Obj/Characters/priest01.mesh"))
+      << Str8(_Meshes.name(scene.mesh()()))();
 }
 
 // Every name the numbered cutscenes look up in the house world: their cast

@@ -405,5 +405,15 @@ void HouseFog(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // (after the characters' model; before the scenes that copy a priest's
 // template).
 bool WritePriestModels(Out& out);
+// Charles (father_data.cpp): his actions with their events and his fire
+// reaction, his waypoints in `world` and the models of the wine glass and
+// the work papers (after the characters' templates); the desk, the glass
+// and the papers placed in the world's east area (ids from n + 1); and the
+// final world "World/finalscene.world" with its lobby, pillar, pieces,
+// extinguisher, waypoints, marker, the Father and the two priests, and the
+// templates, particles and sound of its fight (after the world's models).
+bool WriteFatherModels(Out& out, const std::string& world);
+void HouseFather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+bool WriteFinalScene(Out& out);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

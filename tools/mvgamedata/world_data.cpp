@@ -190,6 +190,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseFog(v, n);
   HouseScenes14To18(v, n);
   HouseGuest01Wine(v, n);
+  HouseFather(v, n);
   return v;
 }
 
@@ -405,6 +406,7 @@ bool WriteWorld(Out& out) {
   if (!WriteMechanicModels(out)) return false;
   if (!WritePolice01Models(out, WORLD)) return false;
   if (!WriteScenes01To07(out)) return false;
+  if (!WriteFatherModels(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
