@@ -1771,7 +1771,8 @@ TEST_F(GameData, CharlessPlacesAndTheFinalWorldHaveWhatHisScriptFinds) {
     AreaOnFile east;
     ASSERT_TRUE(east.load(path("World/world.world/Game/Area/1, 0")));
     auto named = ByName(east.d);
-    for (const char* item : {"wineglass", "workpapers"}) {
+    // (His wine glass is the dinner table's, checked with the dinner.)
+    for (const char* item : {"workpapers"}) {
       ASSERT_TRUE(named.count(item)) << item;
       EXPECT_EQ(std::string(Str8(named[item]->type())()), "OBJ_ITEM") << item;
     }

@@ -82,7 +82,7 @@ bool WriteActions(Out& out) {
 const Vec EAST(34, 0, 14);
 Vec At(Flt x, Flt y, Flt z) { return EAST + Vec(x, y, z); }
 
-const Vec DESK_AT = At(9, 0.05f, 3), GLASS_AT = At(2, 0.8f, 14), PAPERS_AT = At(10, 0.8f, 12);
+const Vec DESK_AT = At(9, 0.05f, 3), PAPERS_AT = At(10, 0.8f, 12);
 
 struct WayRow {
   const char*      name;
@@ -211,13 +211,13 @@ bool WriteFatherModels(Out& out, const std::string& world) {
   for (const WayRow& w : HOUSE_WAYS)
     if (!WriteWalk(out, world, w.name, std::span<const Vec>(w.points.data(), w.points.size()), w.loopMode))
       return false;
-  return WriteBoxModel(out, "Items/wineglass", WOOD, Box(Vec(-0.03f, 0, -0.03f), Vec(0.03f, 0.15f, 0.03f))) &&
-         WriteBoxModel(out, "Items/workpapers", WOOD, Box(Vec(-0.1f, 0, -0.14f), Vec(0.1f, 0.01f, 0.14f)));
+  // His wine glass is the dinner's one ("wineglass", written with the
+  // Christmas dinner's props): one glass in the house for both to find.
+  return WriteBoxModel(out, "Items/workpapers", WOOD, Box(Vec(-0.1f, 0, -0.14f), Vec(0.1f, 0.01f, 0.14f)));
 }
 
 void HouseFather(std::vector<Game::AreaObj>& v, Int& n) {
   v.push_back(Placed(++n, "OBJ_STATIC", "House/table", DESK_AT));
-  v.push_back(Item(++n, "Items/wineglass", GLASS_AT, u"wineglass", 2));
   v.push_back(Item(++n, "Items/workpapers", PAPERS_AT, u"workpapers", 2));
 }
 
