@@ -96,12 +96,11 @@ Token* TokenNear(const Memc<Expression>& l, Int i) {
   return null;
 }
 
-// A node moved whole into a new one, which owns nothing yet and is written
-// over without being destroyed; the node moved from is left new. Half the
-// work of a swap, which a reduction does once per node it takes.
-void MoveInto(Expression& fresh, Expression& from) {
-  std::memcpy(static_cast<void*>(&fresh), static_cast<const void*>(&from), sizeof(Expression));
-  new (&from) Expression();
+// A node's bytes moved whole into unconstructed memory, which becomes the
+// node; the place moved from is left unconstructed too, to be constructed
+// again or dropped from its list without being destroyed.
+void MoveBytes(Expression& raw, Expression& from) {
+  std::memcpy(static_cast<void*>(&raw), static_cast<const void*>(&from), sizeof(Expression));
 }
 
 // The node at a becomes the single operation of a new node put in its
@@ -114,21 +113,24 @@ Expression* ReduceOperation(Compiler& c, Memc<Expression>& l, Int a, Int n, Int 
     InternalError(c, u"Func out of range", TokenNear(l, a));
     return null;
   }
-  // Built in place: the nodes move into the new function list and leave an
-  // empty node at a behind, which becomes the result node.
+  // Every node from a to a + n moves into the new function and operand
+  // lists as bytes: none is constructed empty first nor destroyed after.
+  // The place at a is built again as the result node; the rest leave the
+  // list.
   Expression&      slot = l[a];
   Mems<Expression> func;
-  func.setNum(1);
+  func.setNumRaw(1);
   Expression& f = func[0];
-  MoveInto(f, l[a + op]);
-  f.params.setNum(n);
+  MoveBytes(f, l[a + op]);
+  f.params.setNumRaw(n);
   for (Int k = 0, from = a; k < n; k++, from++) {
     if (from == a + op) from++;
-    MoveInto(f.params[k], l[from]);
+    MoveBytes(f.params[k], l[from]);
   }
+  new (&slot) Expression();
   slot.func.swap(func);
   slot.origin = f.origin;
-  l.removeRange(a + 1, n);
+  l.removeMovedRange(a + 1, n);
   CompileExpression(l[a], c);
   return &l[a];
 }
