@@ -40,8 +40,24 @@ template <typename C, Int N> Bool Is(const BStr& t, const C (&text)[N]) {
 template <typename C, Int N> Bool IsOp(const Expression& e, const C (&text)[N]) { return e.op && Is(e.text, text); }
 Bool IsTemplateOpen(const Expression& e) { return IsOp(e, TemplateOpenText); }
 Bool IsTemplateClose(const Expression& e) { return IsOp(e, TemplateCloseText); }
-Bool IsOpening(const Expression& e) { return IsOp(e, "{") || IsOp(e, "(") || IsOp(e, "[") || IsTemplateOpen(e); }
-Bool IsClosing(const Expression& e) { return IsOp(e, "}") || IsOp(e, ")") || IsOp(e, "]") || IsTemplateClose(e); }
+// The brackets by their one unit (every pass asks of every neighbour), the
+// template ones by their two.
+Bool IsOpening(const Expression& e) {
+  if (!e.op) return false;
+  if (e.text.length() == 1) {
+    const Char u = e.text[0];
+    return u == '{' || u == '(' || u == '[';
+  }
+  return IsTemplateOpen(e);
+}
+Bool IsClosing(const Expression& e) {
+  if (!e.op) return false;
+  if (e.text.length() == 1) {
+    const Char u = e.text[0];
+    return u == '}' || u == ')' || u == ']';
+  }
+  return IsTemplateClose(e);
+}
 
 Bool IsTypeSymbol(const Symbol* s) {
   return s && ((s->flags & SYMF_TYPE) || (s->type == SYMBOL_KEYWORD && s->varType != VAR_NONE) ||
