@@ -98,6 +98,17 @@ void _Memc::removeRange(Int i, Int n) {
   _elms -= n;
 }
 
+void _Memc::removeMovedRange(Int i, Int n) {
+  if (i < 0) {
+    n += i;
+    i = 0;
+  }
+  if (n > _elms - i) n = _elms - i;
+  if (n <= 0) return;
+  if (Int after = _elms - i - n) Copy((*this)[i], (*this)[i + n], UIntPtr(after) * _elmSize);
+  _elms -= n;
+}
+
 void _Memc::removeData(CPtr elm, Bool keep_order) { remove(index(elm), keep_order); }
 
 Int _Memc::index(CPtr elm) const {

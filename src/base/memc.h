@@ -62,6 +62,9 @@ struct _Memc {
   // Elements [i, i + n) destroyed (the last first) and the later ones moved
   // down once; the range is clamped to the elements.
   void removeRange(Int i, Int n);
+  // The same for elements whose bytes were moved elsewhere (the new owner
+  // holds what they held): nothing is destroyed, the later ones move down.
+  void removeMovedRange(Int i, Int n);
   // Elements are neither constructed nor destroyed from now on (plain records).
   void plain() { _new = _del = null; }
   void removeData(CPtr elm, Bool keep_order = false);

@@ -84,6 +84,16 @@ template <typename T> struct Mems {
   // A new block of exactly n elements (null for 0): the first min(n, elms)
   // are moved bitwise, removed ones destroyed, added ones constructed.
   Mems& setNum(Int n) {
+    const Int old = _elms;
+    setNumRaw(n);
+    if constexpr (!std::is_trivially_default_constructible_v<T>)
+      for (Int i = old; i < _elms; i++) new (&_data[i]) T();
+    return *this;
+  }
+  // setNum leaving the added elements unconstructed: the caller constructs
+  // each (in place, or by moving a live element's bytes in) before the list
+  // is read or destroyed. For a caller that would only write over them.
+  Mems& setNumRaw(Int n) {
     if (n < 0) n = 0;
     if (n == _elms) return *this;
     if constexpr (!std::is_trivially_destructible_v<T>)
@@ -93,8 +103,6 @@ template <typename T> struct Mems {
     if (Int keep = n < _elms ? n : _elms)
       std::memcpy(static_cast<Ptr>(p), static_cast<CPtr>(_data), UIntPtr(UInt(keep)) * sizeof(T));
     MemsBlocks<T>::free(_data, _elms);
-    if constexpr (!std::is_trivially_default_constructible_v<T>)
-      for (Int i = _elms; i < n; i++) new (&p[i]) T();
     _data = p;
     _elms = n;
     return *this;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,42 @@ TEST_F(MemcTest, MemsExactBlock) {
   ints.del();
   EXPECT_EQ(ints.elms(), 0);
 }
+TEST_F(MemcTest, ElementsMovedAsBytesAreNeitherConstructedNorDestroyed) {
+  // Two elements of one list move as bytes into the raw tail of an exact
+  // block and leave their list: no element is made or destroyed on the way,
+  // and each ends destroyed once, by its new owner.
+  {
+    Memc<Tracked> from;
+    from.setNum(4); // 1 2 3 4
+    Mems<Tracked> to;
+    to.setNum(1); // 5
+    Tracked::log.clear();
+    to.setNumRaw(3);
+    EXPECT_EQ(to[0].id, 5);
+    std::memcpy(static_cast<void*>(&to[1]), static_cast<const void*>(&from[1]), 2 * sizeof(Tracked));
+    from.removeMovedRange(1, 2);
+    EXPECT_TRUE(Tracked::log.empty());
+    EXPECT_EQ(Ids(from), (std::vector<Int>{1, 4}));
+    to.setNumRaw(2); // the surplus is destroyed as by setNum
+    EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 3"}));
+    EXPECT_EQ(to[1].id, 2);
+    Tracked::log.clear();
+  }
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 2", "del 5", "del 4", "del 1"}));
+  // The range is clamped to the elements, as removeRange's is.
+  struct Case {
+    Int              i, n;
+    std::vector<Int> left;
+  };
+  for (const Case& c : {Case{1, 2, {0, 3, 4, 5}}, Case{-1, 2, {1, 2, 3, 4, 5}}, Case{4, 9, {0, 1, 2, 3}},
+                        Case{6, 1, {0, 1, 2, 3, 4, 5}}, Case{2, 0, {0, 1, 2, 3, 4, 5}}, Case{0, 6, {}}}) {
+    Memc<Int> m;
+    for (Int v = 0; v < 6; v++) m.New() = v;
+    m.removeMovedRange(c.i, c.n);
+    EXPECT_EQ(Values(m), c.left) << c.i << " " << c.n;
+  }
+}
+
 TEST(MemcValuesTest, IncludeHasToggleExcludeAndFindFromTheEnd) {
   Memc<Int> m;
   EXPECT_TRUE(m.include(4));

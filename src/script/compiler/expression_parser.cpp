@@ -40,8 +40,24 @@ template <typename C, Int N> Bool Is(const BStr& t, const C (&text)[N]) {
 template <typename C, Int N> Bool IsOp(const Expression& e, const C (&text)[N]) { return e.op && Is(e.text, text); }
 Bool IsTemplateOpen(const Expression& e) { return IsOp(e, TemplateOpenText); }
 Bool IsTemplateClose(const Expression& e) { return IsOp(e, TemplateCloseText); }
-Bool IsOpening(const Expression& e) { return IsOp(e, "{") || IsOp(e, "(") || IsOp(e, "[") || IsTemplateOpen(e); }
-Bool IsClosing(const Expression& e) { return IsOp(e, "}") || IsOp(e, ")") || IsOp(e, "]") || IsTemplateClose(e); }
+// The brackets by their one unit (every pass asks of every neighbour), the
+// template ones by their two.
+Bool IsOpening(const Expression& e) {
+  if (!e.op) return false;
+  if (e.text.length() == 1) {
+    const Char u = e.text[0];
+    return u == '{' || u == '(' || u == '[';
+  }
+  return IsTemplateOpen(e);
+}
+Bool IsClosing(const Expression& e) {
+  if (!e.op) return false;
+  if (e.text.length() == 1) {
+    const Char u = e.text[0];
+    return u == '}' || u == ')' || u == ']';
+  }
+  return IsTemplateClose(e);
+}
 
 Bool IsTypeSymbol(const Symbol* s) {
   return s && ((s->flags & SYMF_TYPE) || (s->type == SYMBOL_KEYWORD && s->varType != VAR_NONE) ||
@@ -96,12 +112,11 @@ Token* TokenNear(const Memc<Expression>& l, Int i) {
   return null;
 }
 
-// A node moved whole into a new one, which owns nothing yet and is written
-// over without being destroyed; the node moved from is left new. Half the
-// work of a swap, which a reduction does once per node it takes.
-void MoveInto(Expression& fresh, Expression& from) {
-  std::memcpy(static_cast<void*>(&fresh), static_cast<const void*>(&from), sizeof(Expression));
-  new (&from) Expression();
+// A node's bytes moved whole into unconstructed memory, which becomes the
+// node; the place moved from is left unconstructed too, to be constructed
+// again or dropped from its list without being destroyed.
+void MoveBytes(Expression& raw, Expression& from) {
+  std::memcpy(static_cast<void*>(&raw), static_cast<const void*>(&from), sizeof(Expression));
 }
 
 // The node at a becomes the single operation of a new node put in its
@@ -114,21 +129,24 @@ Expression* ReduceOperation(Compiler& c, Memc<Expression>& l, Int a, Int n, Int 
     InternalError(c, u"Func out of range", TokenNear(l, a));
     return null;
   }
-  // Built in place: the nodes move into the new function list and leave an
-  // empty node at a behind, which becomes the result node.
+  // Every node from a to a + n moves into the new function and operand
+  // lists as bytes: none is constructed empty first nor destroyed after.
+  // The place at a is built again as the result node; the rest leave the
+  // list.
   Expression&      slot = l[a];
   Mems<Expression> func;
-  func.setNum(1);
+  func.setNumRaw(1);
   Expression& f = func[0];
-  MoveInto(f, l[a + op]);
-  f.params.setNum(n);
+  MoveBytes(f, l[a + op]);
+  f.params.setNumRaw(n);
   for (Int k = 0, from = a; k < n; k++, from++) {
     if (from == a + op) from++;
-    MoveInto(f.params[k], l[from]);
+    MoveBytes(f.params[k], l[from]);
   }
+  new (&slot) Expression();
   slot.func.swap(func);
   slot.origin = f.origin;
-  l.removeRange(a + 1, n);
+  l.removeMovedRange(a + 1, n);
   CompileExpression(l[a], c);
   return &l[a];
 }

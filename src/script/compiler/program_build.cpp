@@ -25,8 +25,12 @@ Bool BodyLocal(const Symbol& s) {
   const Symbol* f = s.outermostFunc();
   if (!f || f == &s) return false;
   if (s.flags & SYMF_PARAM) {
+    // Only parameters (a function pointer's own) and function lists of
+    // parameters may lie between a parameter and its function: one hung
+    // under a body's variable (a broken redeclaration of it as a function)
+    // is that body's.
     const Symbol* owner = s.parent();
-    while (owner && owner->type != SYMBOL_FUNC) owner = owner->parent();
+    while (owner && owner->type != SYMBOL_FUNC && (owner->flags & SYMF_PARAM)) owner = owner->parent();
     if (owner == f) return false;
   }
   return s.declToken > f->declToken;

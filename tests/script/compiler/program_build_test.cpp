@@ -143,7 +143,8 @@ TEST_F(ProgramBuild, BuildingTwiceGivesTheSameMessages) {
        {std::vector<std::string>{fuzzed.substr(1)}, {"struct T{T(){int m(int a){} m(1);}}", "void Main(){T t;}"},
         {"int f(){int g(); return g();}", "void Main(){f();}"}, {outside.substr(1)}, {"class T{void f(){int T.n(){}}}"},
         {"void f(){friend int g(){}}"}, {"class T{} void f(){int operator+(T a, T b){}}"},
-        {"void i({int x=(;}void n({void i("}}) {
+        {"void i({int x=(;}void n({void i("}, {"int t(){int f;int f(int w{"}, {"int(t{int f;int f(int w{"},
+        {"int g(int (*cb)(int x)){return cb(1);}", "int h(int x){return x;}", "void Main(){g(h);}"}}) {
     source(lines);
     CodeProgram p;
     const Bool  first_ok = p.compile(msgs);
