@@ -155,10 +155,7 @@ class Charles : public VedrinTest::ScriptWorld {
     ScriptWorld::TearDown();
   }
   void waypoint(const char16_t* name, const std::vector<Vec>& points, Int mode = Game::WAYPOINT_SINGLE) {
-    Game::Waypoint w;
-    for (const Vec& p : points) w.New(p);
-    w.loopMode = mode;
-    VedrinTest::SaveWaypoint(*folder, Str8(name)(), w);
+    VedrinTest::SaveWaypoint(*folder, name, points, mode);
   }
   EnemyManager& character(const char16_t* name, const Vec& at) {
     EnemyManager&   c = g.enemies.New();

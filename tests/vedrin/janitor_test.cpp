@@ -145,10 +145,7 @@ class JanitorScript : public VedrinTest::ScriptWorld {
     ScriptWorld::TearDown();
   }
   void waypoint(const char16_t* name, const std::vector<Vec>& points, Int mode) {
-    Game::Waypoint w;
-    for (const Vec& at : points) w.New(at);
-    w.loopMode = mode;
-    VedrinTest::SaveWaypoint(*folder, Str8(name)(), w);
+    VedrinTest::SaveWaypoint(*folder, name, points, mode);
   }
   ItemObject& item(const char16_t* name, const Vec& at, const char16_t* usedItem = nullptr) {
     ItemObject&     it = g.items.New();

@@ -178,10 +178,7 @@ class Maid03Test : public VedrinTest::ScriptWorld {
     ScriptWorld::TearDown();
   }
   void waypoint(const char16_t* name, const std::vector<Vec>& points, Int mode = Game::WAYPOINT_SINGLE) {
-    Game::Waypoint w;
-    for (const Vec& p : points) w.New(p);
-    w.loopMode = mode;
-    VedrinTest::SaveWaypoint(*folder, Str8(name)(), w);
+    VedrinTest::SaveWaypoint(*folder, name, points, mode);
   }
   TriggerObject& newTrigger(const char16_t* name, const Vec& at) {
     TriggerObject&  t = g.triggers.New();

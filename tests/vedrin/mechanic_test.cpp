@@ -292,13 +292,8 @@ class Will : public VedrinTest::ScriptWorld {
     c.script = l;
     return l;
   }
-  void waypoint(const char16_t* name, std::initializer_list<Vec> points) {
-    VedrinTest::SaveWaypoint(*folder, name, points);
-  }
   void waypoint(const char16_t* name, const std::vector<Vec>& points) {
-    Game::Waypoint w;
-    for (const Vec& p : points) w.New(p);
-    VedrinTest::SaveWaypoint(*folder, Str8(name)(), w);
+    VedrinTest::SaveWaypoint(*folder, name, points);
   }
 
   // --- what is seen and said ---

@@ -206,10 +206,7 @@ class Nancy : public VedrinTest::ScriptWorld {
     ScriptWorld::TearDown();
   }
   void waypoint(const char16_t* name, const std::vector<Vec>& points, Int mode = Game::WAYPOINT_SINGLE) {
-    Game::Waypoint w;
-    for (const Vec& p : points) w.New(p);
-    w.loopMode = mode;
-    VedrinTest::SaveWaypoint(*folder, Str8(name)(), w);
+    VedrinTest::SaveWaypoint(*folder, name, points, mode);
   }
   TriggerObject& trigger(const char16_t* name, const char16_t* item, const Vec& at) {
     TriggerObject&  t = g.triggers.New();

@@ -233,9 +233,7 @@ class Police02Test : public VedrinTest::ScriptWorld {
     ScriptWorld::TearDown();
   }
   void waypoint(const char16_t* name, const std::vector<Vec>& points) {
-    Game::Waypoint w;
-    for (const Vec& p : points) w.New(p);
-    VedrinTest::SaveWaypoint(*folder, Str8(name)(), w);
+    VedrinTest::SaveWaypoint(*folder, name, points);
   }
   ItemObject& item(const char16_t* name, const Vec& at) { return VedrinTest::NewItem(g, name, at); }
   DestructObject& cross(Int n, const Vec& at) {

@@ -125,7 +125,7 @@ inline void SaveWaypoint(const MVTest::WorldFolder& folder, const std::string& n
 }
 // A waypoint of `points` in that order, looping as `mode` says.
 inline void SaveWaypoint(const MVTest::WorldFolder& folder, const char16_t* name,
-                         std::initializer_list<MV::Vec> points, MV::Int mode = MV::Game::WAYPOINT_SINGLE) {
+                         const std::vector<MV::Vec>& points, MV::Int mode = MV::Game::WAYPOINT_SINGLE) {
   MV::Game::Waypoint w;
   for (const MV::Vec& at : points) w.New(at);
   w.loopMode = mode;
