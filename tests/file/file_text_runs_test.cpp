@@ -10,6 +10,7 @@
 #include "base/secure.h"
 #include "base/text_scan.h"
 #include "file/file_text.h"
+#include "math/vec.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;

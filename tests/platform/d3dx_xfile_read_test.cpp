@@ -241,7 +241,9 @@ TEST(D3dxXFileRead, TextNumbersAsStrtodReadsThem) {
     }
     ASSERT_EQ(int(t.kind), int(real ? In::XTok::Float : In::XTok::Integer));
     EXPECT_EQ(std::memcmp(&t.number, &want, sizeof want), 0) << t.number << " " << want;
-    if (!real) EXPECT_EQ(t.integer, uint32_t(want));
+    if (!real) {
+      EXPECT_EQ(t.integer, uint32_t(want));
+    }
   }
 }
 } // namespace d3dx_xfile_read_test
