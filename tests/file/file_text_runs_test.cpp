@@ -101,7 +101,7 @@ TEST(FileTextRuns, NumbersAcrossTheReadBufferOfADiskFile) {
   const Str         name(path.c_str());
   std::string       text;
   std::mt19937      rng(5);
-  for (Int i = 0; i < 40000; i++) {
+  for (Int i = 0; i < 150000; i++) {
     text += std::to_string(Int(rng() % 200000) - 100000) + "." + std::to_string(rng() % 10000);
     text += i % 7 == 6 ? "\r\n" : " ";
   }
@@ -109,7 +109,7 @@ TEST(FileTextRuns, NumbersAcrossTheReadBufferOfADiskFile) {
   FileText t;
   ASSERT_TRUE(t.read(name));
   const char* at = text.c_str();
-  for (Int i = 0; i < 40000; i++) {
+  for (Int i = 0; i < 150000; i++) {
     const char* end = at;
     while (*end != ' ' && *end != '\r') end++;
     const std::string word(at, end);
