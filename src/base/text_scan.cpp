@@ -23,6 +23,18 @@ template <typename C> const C* NumberStart(const C* t, Bool& negative, UInt& bas
 // Past the character that ended the number; at the terminator when the text did.
 template <typename C> const C* PastEnd(const C* t) { return *t ? t + 1 : t; }
 
+// 1/10, 1/10/10, ...: the scale of each decimal fraction digit exactly as
+// dividing by 10 digit after digit gives it.
+constexpr Int TENTHS = 24;
+struct TenthsTable {
+  Dbl s[TENTHS] = {};
+  constexpr TenthsTable() {
+    Dbl scale = 1;
+    for (Int i = 0; i < TENTHS; i++) s[i] = scale /= 10;
+  }
+};
+constexpr TenthsTable Tenths;
+
 template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out) {
   out.type = CVAL_NONE;
   if (!t) return null;
@@ -34,22 +46,31 @@ template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out)
   Dbl  d = 0;           // real accumulation
   Dbl  scale = 1;       // of the next fraction digit
   Bool real = false, fraction = false, digits = false, exponent = false;
+  Int  tenth = 0;        // decimal fraction digits taken from the table
   for (;; t++) {
-    C c = *t;
-    if (c == C('.')) {
-      if (!real) d = Dbl(u);
-      real = fraction = true;
-      continue;
+    C    c = *t;
+    UInt dec = UInt(c) - UInt('0');
+    Int  v;
+    if (dec <= 9) { // the common case first
+      v = Int(dec);
+    } else {
+      if (c == C('.')) {
+        if (!real) d = Dbl(u);
+        real = fraction = true;
+        continue;
+      }
+      if (base == 10 && (c == C('e') || c == C('E')) && (WIDE || fraction)) {
+        exponent = true;
+        break;
+      }
+      v = HexDigitValue(c);
+      if (v < 0) break;
     }
-    if (base == 10 && (c == C('e') || c == C('E')) && (WIDE || fraction)) {
-      exponent = true;
-      break;
-    }
-    Int v = HexDigitValue(c);
-    if (v < 0 || UInt(v) >= base) break;
+    if (UInt(v) >= base) break;
     digits = true;
     if (fraction) {
-      scale /= base;
+      if (base == 10 && tenth < TENTHS) scale = Tenths.s[tenth++]; // the same values without the division
+      else scale /= base;
       d += v * scale;
     } else if (!real) {
       U64 next = u * base + UInt(v);

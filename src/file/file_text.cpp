@@ -425,9 +425,52 @@ const WordStops& Stops() {
 }
 } // namespace
 
+Bool FileText::_plainText(const Bool* stop, Bool value) {
+  if (_pendingLow || (encoding != UTF_8 && encoding != ANSI)) return false;
+  Bool ascii_kept;
+  AnsiMap(ascii_kept);
+  if (encoding == ANSI && !ascii_kept) return false;
+  Int         n;
+  const Byte* p = file._peekRun(n);
+  if (!p) return false;
+  // The separators before the text are passed over one by one anyway.
+  Int i = 0;
+  while (i < n && p[i] && (p[i] <= 32 || (value && p[i] == '='))) i++;
+  if (i) file._consume(i);
+  if (i == n) return false;
+  p += i;
+  n -= i;
+  Int j = 0;
+  while (j < n && p[j] < 0x80 && !stop[p[j]]) j++;
+  if (!j) return false; // a 0, a quote opening a value or a byte of 0x80 or more
+  // Control characters after the run are skipped as part of the text (a CR
+  // before the LF); what follows them must end it.
+  Int k = j;
+  while (k < n && p[k] && p[k] < 32 && !IsBlank(Char(p[k]))) k++;
+  Int taken;
+  if (k < n) {
+    const Byte e = p[k];
+    if (!(e == 0 || IsBlank(Char(e)) || (value && (e == '=' || e == '"')))) return false;
+    taken = k + 1;
+  } else if (file.left() == n) {
+    taken = k; // the text ends the data
+  } else {
+    return false;
+  }
+  if (j + 1 >= _accCap) {
+    _accLen = j; // _accGrow sizes for the length it finds
+    _accGrow();
+  }
+  for (Int k = 0; k < j; k++) _acc[k] = Char(p[k]);
+  _accLen = j;
+  file._consume(taken);
+  return true;
+}
+
 const Str& FileText::getWord() {
   const Bool* stop = Stops().word;
   _accClear();
+  if (_plainText(stop, false)) return _accToText();
   for (;;) {
     Char c = _accRunChar(stop);
     if (!c) break;
@@ -444,6 +487,7 @@ const Str& FileText::getWord() {
 const Str& FileText::getValue() {
   const Bool* stop = Stops().value;
   _accClear();
+  if (_plainText(stop, true)) return _accToText();
   for (;;) {
     Char c = _accRunChar(stop);
     if (!c) break;

@@ -178,6 +178,14 @@ struct FileText {
   // line ends between markup) where they are plain bytes at hand, as
   // getChar one by one would; stops at anything else, a 0 included.
   void _skipBlanks();
+  // getWord (value false) and getValue in one piece where the whole text
+  // lies in plain bytes at hand: the separators before it passed over, the
+  // characters `stop` leaves into the accumulator, and the one separator
+  // that ends it consumed, as the character path would. False where that
+  // path must go on from the position (the separators before the text may
+  // be consumed): a control character or a byte of 0x80 or more in or after
+  // the run, a quote opening a value, a 0, or the end of the bytes at hand.
+  Bool _plainText(const Bool* stop, Bool value);
   // _accRun, then the character after the run: straight from the bytes at
   // hand where it is one byte, else through getChar.
   Char _accRunChar(const Bool* stop);

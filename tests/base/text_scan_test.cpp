@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/calc_value.h"
+#include "base/str.h"
 #include "base/text_scan.h"
 
 using namespace MV;
@@ -155,5 +156,36 @@ TEST(TextScan, Longs) {
   EXPECT_EQ(TextLong(null), 0);
   EXPECT_EQ(TextULong(u"0xFFFFFFFFFFFFFFFF"), 0xFFFFFFFFFFFFFFFFull);
   EXPECT_EQ(TextULong(u"-1"), 0xFFFFFFFFFFFFFFFFull);
+}
+} // namespace
+
+namespace {
+// Fraction digits add digit × scale, the scale divided by the base digit
+// after digit: the same bits in both scanners, for short fractions and for
+// ones longer than any table of scales, in other bases too.
+TEST(TextScan, FractionDigitsScaleByRepeatedDivision) {
+  auto expected = [](const std::string& digits, Dbl whole, Dbl base) {
+    Dbl d = whole, scale = 1;
+    for (char c : digits) {
+      Int v = c <= '9' ? c - '0' : c - 'a' + 10;
+      scale /= base;
+      d += v * scale;
+    }
+    return d;
+  };
+  std::string long_digits;
+  for (Int i = 0; i < 40; i++) long_digits += char('0' + (i * 7 + 3) % 10);
+  struct Row { std::string whole, digits; };
+  const Row rows[] = {{"0", "1"}, {"3", "14159"}, {"12", "3456"}, {"0", "000000000000000000000001"},
+                      {"7", long_digits}, {"98765", "4321098765432109876543210"}};
+  for (const Row& r : rows) {
+    const std::string t = r.whole + "." + r.digits;
+    const Dbl         want = expected(r.digits, std::stod(r.whole), 10);
+    EXPECT_EQ(TextDbl(t.c_str()), want) << t;
+    EXPECT_EQ(TextDbl(Str(t.c_str())()), want) << t;
+    EXPECT_EQ(TextDbl(("-" + t).c_str()), -want) << t;
+  }
+  EXPECT_EQ(TextDbl("0x1.8"), expected("8", 1, 16));
+  EXPECT_EQ(TextDbl("0b10.011"), expected("011", 2, 2));
 }
 } // namespace

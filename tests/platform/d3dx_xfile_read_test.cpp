@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/d3d9/d3dx_image.h"
 #include "platform/d3d9/d3dx_xfile_data.h"
+#include "platform/d3d9/d3dx_xfile_tokens.h"
 #include "testing/mutations.h"
 #include "testing/x_files.h"
 
@@ -200,6 +206,44 @@ TEST(D3dxXFileRead, DamagedCopiesGiveAResultNeverACrash) {
     MVTest::ForEachTruncation(f, run);
     MVTest::ForEachByteFlip(f, 52, 400, run);
     MVTest::ForEachNumberSwap(f, run);
+  }
+}
+} // namespace d3dx_xfile_read_test
+
+namespace d3dx_xfile_read_test {
+// Text numbers give the token strtod gives, to the bit: short decimals,
+// the forms beside them (long, exponent, two points, a lone sign, leading
+// "+", "-0") and random ones near the short form's limit of 15 digits.
+TEST(D3dxXFileRead, TextNumbersAsStrtodReadsThem) {
+  std::vector<std::string> cases = {"0", "7", "-0", "-0.0", "+5", "1.", ".5", "-.25", "0.1", "123456789012345",
+                                    "1234567890123456", "0.000000000000001", "9007199254740993", "4294967295",
+                                    "4294967296", "1e3", "2.5E-2", "1.2.3", "-", ".", "+.", "3.4028235e38", "1e-400",
+                                    "0.30000000000000004", "-12.3456", "99999999999999.9"};
+  std::mt19937 rng(9);
+  for (int i = 0; i < 20000; i++) {
+    std::string s = rng() % 3 ? "" : "-";
+    const int   n = 1 + int(rng() % 17), point = int(rng() % (n + 2)) - 1;
+    for (int k = 0; k < n; k++) s += (k == point ? "." : "") + std::string(1, char('0' + rng() % 10));
+    cases.push_back(s);
+  }
+  for (const std::string& s : cases) {
+    SCOPED_TRACE(s);
+    const std::string text = s + " ";
+    In::XTokenizer    tokens(reinterpret_cast<const uint8_t*>(text.data()), text.size(), false, false);
+    const In::XToken  t = tokens.next();
+    char*             stop = nullptr;
+    errno = 0;
+    const double want = std::strtod(s.c_str(), &stop);
+    const bool real = s.find_first_of(".eE-+") != std::string::npos;
+    if (stop != s.c_str() + s.size() || errno == ERANGE || (!real && want > 4294967295.0)) {
+      EXPECT_EQ(int(t.kind), int(In::XTok::Error));
+      continue;
+    }
+    ASSERT_EQ(int(t.kind), int(real ? In::XTok::Float : In::XTok::Integer));
+    EXPECT_EQ(std::memcmp(&t.number, &want, sizeof want), 0) << t.number << " " << want;
+    if (!real) {
+      EXPECT_EQ(t.integer, uint32_t(want));
+    }
   }
 }
 } // namespace d3dx_xfile_read_test

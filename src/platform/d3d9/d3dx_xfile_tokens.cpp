@@ -11,6 +11,35 @@ namespace Platform::D3D9::Internal {
 namespace {
 bool NameChar(uint8_t c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; }
 
+// [p, end) as strtod reads it where the answer needs no long arithmetic: a
+// sign, at most 15 digits with at least one, an optional "." among them
+// and no exponent. The digits make an exact integer and 10 to the number of
+// fraction digits is exact too, so their one correctly rounded quotient is
+// the correctly rounded value strtod gives. False for any other form.
+bool ShortDecimal(const uint8_t* p, const uint8_t* end, double& out) {
+  static constexpr double POW10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) p++;
+  uint64_t m = 0;
+  int      digits = 0, fraction = -1; // fraction: digits after the ".", -1 before one
+  for (; p < end; p++) {
+    const unsigned d = unsigned(*p) - '0';
+    if (d <= 9) {
+      if (++digits > 15) return false;
+      m = m * 10 + d;
+      if (fraction >= 0) fraction++;
+    } else if (*p == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (!digits) return false;
+  const double v = fraction > 0 ? double(m) / POW10[fraction] : double(m);
+  out = negative ? -v : v;
+  return true;
+}
+
 XToken Make(XTok kind) {
   XToken t;
   t.kind = kind;
@@ -62,12 +91,14 @@ XToken XTokenizer::nextText() {
       q++;
     }
     if (q - p_ > 64) return Make(XTok::Error);
-    const std::string s(reinterpret_cast<const char*>(p_), size_t(q - p_));
-    char*             stop = nullptr;
-    errno = 0;
-    XToken t = Make(real || s[0] == '-' || s[0] == '+' ? XTok::Float : XTok::Integer);
-    t.number = std::strtod(s.c_str(), &stop);
-    if (stop != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(t.number)) return Make(XTok::Error);
+    XToken t = Make(real || c == '-' || c == '+' ? XTok::Float : XTok::Integer);
+    if (!ShortDecimal(p_, q, t.number)) {
+      const std::string s(reinterpret_cast<const char*>(p_), size_t(q - p_));
+      char*             stop = nullptr;
+      errno = 0;
+      t.number = std::strtod(s.c_str(), &stop);
+      if (stop != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(t.number)) return Make(XTok::Error);
+    }
     if (t.kind == XTok::Integer) {
       if (t.number > 4294967295.0) return Make(XTok::Error);
       t.integer = uint32_t(t.number);
