@@ -44,7 +44,9 @@
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "math/box.h"
+#include "objects/extra_levels.h"
 #include "objects/floor_of_height.h"
+#include "objects/game_saves.h"
 #include "objects/obj_type_names.h"
 #include "physics/destruct_mesh.h"
 #include "physics/phys_body.h"
@@ -382,6 +384,10 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           EXPECT_TRUE(s.load(e, P(inner.substr(9)))) << inner;
         }
       }
+    } else if (EndsWith(name, ".dat")) {
+      // The extra levels' best scores: one Int each.
+      ASSERT_TRUE(f.readTry(p));
+      EXPECT_EQ(f.size(), 4);
     } else if (EndsWith(name, "/Game/Settings")) {
       Game::WorldSettings s;
       EXPECT_TRUE(s.load(p));
@@ -437,7 +443,9 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"nightcop", {Game::WAYPOINT_SINGLE, 3}}, {"cop_tocarage", {Game::WAYPOINT_SINGLE, 9}},
           // The first scenes' single places (the others have two points).
           {"intro_vedrin", {Game::WAYPOINT_SINGLE, 1}}, {"maiddeath_vedrin", {Game::WAYPOINT_SINGLE, 1}},
-          {"Cutscene01out", {Game::WAYPOINT_SINGLE, 1}}, {"C02_guest", {Game::WAYPOINT_SINGLE, 1}}};
+          {"Cutscene01out", {Game::WAYPOINT_SINGLE, 1}}, {"C02_guest", {Game::WAYPOINT_SINGLE, 1}},
+          // The extra levels' spawn points.
+          {"priest01", {Game::WAYPOINT_SINGLE, 6}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -1980,4 +1988,34 @@ TEST_F(GameData, WillsWorkshopHasWhatHisDaysUse) {
     Particles p;
     EXPECT_TRUE(p.load(P(path(file)))) << file;
   }
+}
+
+// The extra levels: three arenas of one area, each with the player and the
+// priests' six spawn points inside it, told apart by their names; the best
+// scores the game reads from its working folder.
+TEST_F(GameData, TheExtraLevelsHaveTheirArenasAndBestScores) {
+  const struct {
+    const char* world;
+    Int         best;
+  } levels[] = {{"World/extra.world", 50}, {"World/extra02.world", 40}, {"World/extra03.world", 30}};
+  for (Int i = 0; i < 3; i++) {
+    const std::string world = levels[i].world;
+    SCOPED_TRACE(world);
+    EXPECT_EQ(GameSaves::ModeOfWorld(Str(world.c_str())), GameSaves::OTHER);
+    EXPECT_EQ(ExtraLevels::LevelOfWorld(Str(world.c_str())), i + 1);
+    AreaOnFile area;
+    ASSERT_TRUE(area.load(path(world + "/Game/Area/0, 0")));
+    EXPECT_EQ(TypeCounts(area.d)["OBJ_PLAYER"], 1);
+    Game::Waypoint w;
+    ASSERT_TRUE(w.load(P(path(world + "/Game/Waypoint/priest01"))));
+    for (Int p = 0; p < w.points.elms(); p++) {
+      const Vec at = w.points[p].pos;
+      // Spread by up to 3 each way, a priest still starts in the area.
+      EXPECT_TRUE(at.x >= 3 && at.x < 29 && at.z >= 3 && at.z < 29) << p;
+    }
+  }
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(data->dir.path());
+  for (Int i = 0; i < 3; i++) EXPECT_EQ(ExtraLevels::ReadScore(i + 1), levels[i].best) << i + 1;
+  std::filesystem::current_path(cwd);
 }

@@ -382,5 +382,10 @@ void HousePolice01(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // appended to the house's objects (ids from n + 1).
 bool WriteScenes01To07(Out& out);
 void HouseScenes01To07(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The extra levels (extra_levels_data.cpp): the three arenas "World/extra.world",
+// "extra02" and "extra03" with the player, cover and the priests' spawn points
+// "priest01", and the three best-score files "LocalData/data0<level>.dat"
+// (after the world's models and the player's template).
+bool WriteExtraLevels(Out& out);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -1,0 +1,67 @@
+// The extra levels' data: three small arenas of one area each,
+// "World/extra.world", "World/extra02.world" and "World/extra03.world",
+// with the player, a few walls for cover and the priests' spawn points
+// "priest01" (the waves come from its first six points); and the three best
+// scores "LocalData/data01.dat" .. "data03.dat" (the game reads them from its
+// working folder as "data/LocalData/..."), one 4-byte Int each.
+#include "file/file.h"
+#include "game/game_area.h"
+#include "game/path_settings.h"
+#include "game_data_parts.h"
+#include "math/vec.h"
+#include "placed_objects.h"
+
+using namespace MV;
+
+namespace MVGameData {
+namespace {
+// The arena lies beyond the cells the area writer keeps for the house's room
+// (x and z 4..12).
+struct Arena {
+  const char* world;
+  Int         firstId; // the ids of its objects follow
+  Int         best;    // the score file's best score
+  Flt         turn;    // the cover's turn about y
+};
+const Arena ARENAS[] = {{"World/extra.world", 400, 50, 0},
+                        {"World/extra02.world", 500, 40, PI_2},
+                        {"World/extra03.world", 600, 30, PI_2 * 0.5f}};
+
+const Vec CENTRE(22, 0, 22);
+const Vec PLAYER_AT(22, 0.05f, 15);
+// The spawn points along the far side, 3 or more inside the area's edges.
+const Vec SPAWNS[] = {Vec(15, 0.1f, 27), Vec(18, 0.1f, 28), Vec(21, 0.1f, 28),
+                      Vec(24, 0.1f, 28), Vec(27, 0.1f, 28), Vec(28, 0.1f, 26)};
+
+std::vector<Game::AreaObj> ArenaObjects(const Arena& a) {
+  std::vector<Game::AreaObj> v;
+  Int                        n = a.firstId;
+  v.push_back(FromTemplate(++n, "Obj/Characters/vedrin.obj", PLAYER_AT));
+  // Cover: two walls and a table between the player and the spawn points.
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_half", CENTRE + Vec(-4, 0, 1), a.turn));
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_half", CENTRE + Vec(4, 0, 1), -a.turn));
+  v.push_back(Placed(++n, "OBJ_STATIC", "House/table", CENTRE + Vec(0, 0.05f, 3)));
+  return v;
+}
+
+bool WriteScoreFile(Out& out, Int level, Int best) {
+  const std::string name = "LocalData/data0" + std::to_string(level) + ".dat";
+  File              f;
+  if (!f.writeTry(out.path(name))) return out.done(name, false);
+  f.putInt(best);
+  return out.done(name, f.close());
+}
+} // namespace
+
+bool WriteExtraLevels(Out& out) {
+  PathSettings ps;
+  ps.areaSize(WORLD_AREA_SIZE);
+  Int level = 0;
+  for (const Arena& a : ARENAS) {
+    if (!WriteWorldSettings(out, a.world) || !WriteWorldArea(out, a.world, VecI2(0, 0), ps, ArenaObjects(a), false) ||
+        !WriteWalk(out, a.world, "priest01", SPAWNS) || !WriteScoreFile(out, ++level, a.best))
+      return false;
+  }
+  return true;
+}
+} // namespace MVGameData
