@@ -2422,7 +2422,9 @@ void VedrinObjRecordSeeds() {
                    {u"Police02", "character-police02"},
                    {u"Mother", "character-mother"},
                    {u"Mechanic", "character-mechanic"},
-                   {u"Police01", "character-police01"}};
+                   {u"Police01", "character-police01"},
+                   {u"Priest02", "character-priest02"},
+                   {u"PriestExtra", "character-priest-extra"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);

@@ -20,6 +20,8 @@
 #include "characters/mother.h"
 #include "characters/mechanic.h"
 #include "characters/police01.h"
+#include "characters/priest01.h"
+#include "characters/priest_extra.h"
 #include "characters/tom.h"
 #include "characters/tutor.h"
 #include "characters/tutorial_agent.h"
@@ -58,9 +60,9 @@ const ScriptRow ScriptRows[] = {
     {"Driver", MakeScript<Driver>, "Michael", 31, 14, 14},
     {"Police01", MakeScript<Police01>, "McGuffin", -1, -1, 21},
     {"Police02", MakeScript<Police02>, "Terrence", 35, -1, 17},
-    {"PriestExtra", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},
-    {"Priest01", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},
-    {"Priest02", MakeScript<EnemyScript>, "Dicosimo", -1, -1, 19},
+    {"PriestExtra", MakeScript<PriestExtra>, "Lagel", -1, -1, 18},
+    {"Priest01", MakeScript<Priest01>, "Lagel", -1, -1, 18},
+    {"Priest02", MakeScript<Priest01>, "Dicosimo", -1, -1, 19},
     {"Mechanic", MakeScript<Mechanic>, "Will", 32, 15, 15},
     {"Father", MakeScript<EnemyScript>, "Charles", 36, 20, 20},
     {"Butler", MakeScript<Butler>, "Alastair", 16, 6, 6},

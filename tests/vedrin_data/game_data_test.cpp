@@ -2019,3 +2019,37 @@ TEST_F(GameData, TheExtraLevelsHaveTheirArenasAndBestScores) {
   for (Int i = 0; i < 3; i++) EXPECT_EQ(ExtraLevels::ReadScore(i + 1), levels[i].best) << i + 1;
   std::filesystem::current_path(cwd);
 }
+
+// The priests' templates: the final scene's two and the extra levels' ones
+// by the names their scripts are chosen by, each on a priest's body with
+// its catch as action 1 and its own walking set.
+TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
+  const struct {
+    const char*     file;
+    const char16_t* name;
+    const char*     body;
+  } rows[] = {{"Obj/Characters/Priest01.obj", u"Priest01", "priest01"},
+              {"Obj/Characters/Priest02.obj", u"Priest02", "priest02"},
+              {"Obj/Characters/PriestExtra.obj", u"PriestExtra", "priest01"},
+              {"Obj/PriestExtra01.obj", u"PriestExtra", "priest01"},
+              {"Obj/PriestExtra02.obj", u"PriestExtra", "priest02"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    Game::ObjParams o;
+    ASSERT_TRUE(o.load(P(path(r.file))));
+    EXPECT_EQ(std::string(Str8(o.type())()), "OBJ_CHR");
+    EXPECT_TRUE(Equal(o.findParam(u"name")->asText(), r.name));
+    ASSERT_TRUE(o.mesh());
+    EXPECT_TRUE(EndsWith(std::string(Str8(_Meshes.name(o.mesh()()))()), std::string("Obj/Characters/") + r.body + ".mesh"));
+    EXPECT_EQ(std::string(Str8(o.findParam(u"action1")->asText())()), std::string("Anim/") + r.body + "/catch.anim");
+    for (const char* anim : {"catch", "idle", "stand", "walk", "run"}) {
+      Animation a;
+      EXPECT_TRUE(a.load(P(path(std::string("Anim/") + r.body + "/" + anim + ".anim")))) << anim;
+    }
+  }
+  // The night scene's priest is the story's Lagel.
+  Game::ObjParams scene;
+  ASSERT_TRUE(scene.load(P(path("obj/priest01.obj"))));
+  ASSERT_TRUE(scene.mesh());
+  EXPECT_TRUE(EndsWith(std::string(Str8(_Meshes.name(scene.mesh()()))()), "Obj/Characters/priest01.mesh"));
+}

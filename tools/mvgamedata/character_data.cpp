@@ -6,6 +6,7 @@
 // one, a one-way one, a night-closed one, one locked by key 1, a safe and
 // the fridge (both with a skeleton; the fridge's has "AttachPoint").
 #include <cstdio>
+#include <string>
 
 #include "animation/animation.h"
 #include "animation/skeleton.h"
@@ -28,6 +29,15 @@ const char* const CHARACTER_NAMES[26] = {
     "Guest01", "Maid01",   "Maid02",      "Maid03",   "maid03n",  "agnes",    "Janitor", "Gardener",  "Butcher",
     "Tom",     "Grandfather", "Driver",   "Police01", "Police02", "PriestExtra", "Priest01", "Priest02", "Mechanic",
     "Father",  "Butler",   "Tutor",       "Mother",   "sguest",   "TutorialAgent", "Devil", "Dummy"};
+
+// The characters whose templates their own writers make on bodies of
+// their own (the priests: priest_data.cpp).
+const char* const OWN_TEMPLATES[] = {"PriestExtra", "Priest01", "Priest02"};
+bool OwnTemplate(const char* name) {
+  for (const char* own : OWN_TEMPLATES)
+    if (std::string(own) == name) return true;
+  return false;
+}
 
 void NamePart(Char8 (&name)[32], const char* text) { std::snprintf(name, sizeof(name), "%s", text); }
 
@@ -153,13 +163,14 @@ bool WriteAnimations(Out& out) {
 }
 
 // The characters' templates (type 9), each with its "name", "behaviorType",
-// the six actions and "mc".
+// the six actions and "mc"; not those made by writers of their own.
 bool WriteTemplates(Out& out) {
   MeshPtr     mesh;
   PhysBodyPtr phys;
   mesh.require(u"Obj/Characters/maid01.mesh");
   phys.require(u"Obj/Characters/maid01.phys");
   for (const char* name : CHARACTER_NAMES) {
+    if (OwnTemplate(name)) continue;
     Game::ObjParams o;
     o.type(true, "OBJ_CHR");
     o.mesh(true, mesh);

@@ -382,6 +382,13 @@ void HousePolice01(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // appended to the house's objects (ids from n + 1).
 bool WriteScenes01To07(Out& out);
 void HouseScenes01To07(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The priests (priest_data.cpp): their two bodies with their animations,
+// the templates "Obj/Characters/Priest01.obj", "Priest02.obj" and
+// "PriestExtra.obj" and the waves' "Obj/PriestExtra01.obj" and
+// "Obj/PriestExtra02.obj", the blow's sound and the male cries of pain
+// (after the characters' model; before the scenes that copy a priest's
+// template).
+bool WritePriestModels(Out& out);
 // The extra levels (extra_levels_data.cpp): the three arenas "World/extra.world",
 // "extra02" and "extra03" with the player, cover and the priests' spawn points
 // "priest01", and the three best-score files "LocalData/data0<level>.dat"

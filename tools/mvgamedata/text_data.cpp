@@ -255,6 +255,15 @@ const OwnLine OWN_LINES[] = {
     {25, 9, u"A fine dinner. Shame about the company."},
     {40, 19, u"Follow the detective to the garage."},
     {17, 42, u"Nice house you have here."},
+    // The priests closing in on the player: Lagel (category 29, also every
+    // extra level's priest) and Dicosimo (31).
+    {29, 1, u"There is nowhere left to run, child."},
+    {29, 2, u"Kneel, and it will be over soon."},
+    {29, 3, u"The Lord sees what you have done."},
+    {31, 1, u"Be still. We only want to help you."},
+    {31, 2, u"The fire will not save you."},
+    {31, 3, u"Your father sent for us, boy."},
+    {31, 4, u"Pray with me. Now."},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what

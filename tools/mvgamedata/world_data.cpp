@@ -379,6 +379,7 @@ bool WriteWorld(Out& out) {
   if (!WriteMaid02Models(out)) return false;
   if (!WriteButlerModels(out)) return false;
   if (!WriteGardenerModels(out)) return false;
+  if (!WritePriestModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   if (!WriteJanitorModels(out, WORLD)) return false;
