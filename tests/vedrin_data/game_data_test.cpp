@@ -4,6 +4,7 @@
 // that has no reader below fails the test, so every new kind gets one.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,13 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+// A file name's end as a path: letter case ignored, "\\" and "/" alike (a
+// cache keeps a name as it was first asked for).
+bool EndsWithPath(std::string s, std::string tail) {
+  for (std::string* t : {&s, &tail})
+    for (char& c : *t) c = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
+  return EndsWith(s, tail);
+}
 
 // An area as its world's file holds it (the data refers to its area).
 struct AreaOnFile {
@@ -1990,9 +1998,10 @@ TEST_F(GameData, WillsWorkshopHasWhatHisDaysUse) {
   }
 }
 
-// The extra levels: three arenas of one area, each with the player and the
-// priests' six spawn points inside it, told apart by their names; the best
-// scores the game reads from its working folder.
+// The extra levels: three arenas of one area, each with the player, a heavy
+// barrel and the priests' six spawn points inside it (the third with its
+// priests placed), told apart by their names; the best scores the game reads
+// from its working folder.
 TEST_F(GameData, TheExtraLevelsHaveTheirArenasAndBestScores) {
   const struct {
     const char* world;
@@ -2005,7 +2014,14 @@ TEST_F(GameData, TheExtraLevelsHaveTheirArenasAndBestScores) {
     EXPECT_EQ(ExtraLevels::LevelOfWorld(Str(world.c_str())), i + 1);
     AreaOnFile area;
     ASSERT_TRUE(area.load(path(world + "/Game/Area/0, 0")));
-    EXPECT_EQ(TypeCounts(area.d)["OBJ_PLAYER"], 1);
+    std::map<std::string, int> types = TypeCounts(area.d);
+    EXPECT_EQ(types["OBJ_PLAYER"], 1);
+    EXPECT_EQ(types["OBJ_ITEM"], 1) << "the barrel";
+    // Only the third, which has no waves, has its priests from the start.
+    EXPECT_EQ(types["OBJ_CHR"], i == 2 ? 6 : 0);
+    for (Int o = 0; o < area.d.objs.elms(); o++)
+      if (Equal(area.d.objs[o].type(), "OBJ_CHR"))
+        EXPECT_TRUE(Equal(area.d.objs[o].findParam(u"name")->asText(), u"PriestExtra"));
     Game::Waypoint w;
     ASSERT_TRUE(w.load(P(path(world + "/Game/Waypoint/priest01"))));
     for (Int p = 0; p < w.points.elms(); p++) {
@@ -2014,6 +2030,10 @@ TEST_F(GameData, TheExtraLevelsHaveTheirArenasAndBestScores) {
       EXPECT_TRUE(at.x >= 3 && at.x < 29 && at.z >= 3 && at.z < 29) << p;
     }
   }
+  // The barrel strikes a priest down: heavier than a hand's weight.
+  Game::ObjParams barrel;
+  ASSERT_TRUE(barrel.load(P(path("Obj/Extra/barrel.obj"))));
+  EXPECT_GT(barrel.findParam(u"weight")->asFlt(), 2);
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(data->dir.path());
   for (Int i = 0; i < 3; i++) EXPECT_EQ(ExtraLevels::ReadScore(i + 1), levels[i].best) << i + 1;
@@ -2040,7 +2060,8 @@ TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
     EXPECT_EQ(std::string(Str8(o.type())()), "OBJ_CHR");
     EXPECT_TRUE(Equal(o.findParam(u"name")->asText(), r.name));
     ASSERT_TRUE(o.mesh());
-    EXPECT_TRUE(EndsWith(std::string(Str8(_Meshes.name(o.mesh()()))()), std::string("Obj/Characters/") + r.body + ".mesh"));
+    const std::string mesh(Str8(_Meshes.name(o.mesh()()))());
+    EXPECT_TRUE(EndsWithPath(mesh, std::string("Obj/Characters/") + r.body + ".mesh")) << mesh;
     EXPECT_EQ(std::string(Str8(o.findParam(u"action1")->asText())()), std::string("Anim/") + r.body + "/catch.anim");
     for (const char* anim : {"catch", "idle", "stand", "walk", "run"}) {
       Animation a;
@@ -2051,5 +2072,6 @@ TEST_F(GameData, ThePriestsTemplatesStandOnTheirBodiesWithTheirCatch) {
   Game::ObjParams scene;
   ASSERT_TRUE(scene.load(P(path("obj/priest01.obj"))));
   ASSERT_TRUE(scene.mesh());
-  EXPECT_TRUE(EndsWith(std::string(Str8(_Meshes.name(scene.mesh()()))()), "Obj/Characters/priest01.mesh"));
+  const std::string sceneMesh(Str8(_Meshes.name(scene.mesh()()))());
+  EXPECT_TRUE(EndsWithPath(sceneMesh, "Obj/Characters/priest01.mesh")) << sceneMesh;
 }
