@@ -2019,9 +2019,11 @@ TEST_F(GameData, TheExtraLevelsHaveTheirArenasAndBestScores) {
     EXPECT_EQ(types["OBJ_ITEM"], 1) << "the barrel";
     // Only the third, which has no waves, has its priests from the start.
     EXPECT_EQ(types["OBJ_CHR"], i == 2 ? 6 : 0);
-    for (Int o = 0; o < area.d.objs.elms(); o++)
-      if (Equal(area.d.objs[o].type(), "OBJ_CHR"))
+    for (Int o = 0; o < area.d.objs.elms(); o++) {
+      if (Equal(area.d.objs[o].type(), "OBJ_CHR")) {
         EXPECT_TRUE(Equal(area.d.objs[o].findParam(u"name")->asText(), u"PriestExtra"));
+      }
+    }
     Game::Waypoint w;
     ASSERT_TRUE(w.load(P(path(world + "/Game/Waypoint/priest01"))));
     for (Int p = 0; p < w.points.elms(); p++) {
