@@ -43,7 +43,8 @@ constexpr char BARREL[] = "Obj/Extra/barrel.obj";
 std::vector<Game::AreaObj> ArenaObjects(const Arena& a, Int level) {
   std::vector<Game::AreaObj> v;
   Int                        n = a.firstId;
-  v.push_back(FromTemplate(++n, "Obj/Characters/vedrin.obj", PLAYER_AT));
+  // Facing the spawn points.
+  v.push_back(FromTemplate(++n, "Obj/Characters/vedrin.obj", PLAYER_AT, PI));
   // Cover: two walls and a table between the player and the spawn points.
   v.push_back(Placed(++n, "OBJ_WALL", "House/wall_half", CENTRE + Vec(-4, 0, 1), a.turn));
   v.push_back(Placed(++n, "OBJ_WALL", "House/wall_half", CENTRE + Vec(4, 0, 1), -a.turn));
