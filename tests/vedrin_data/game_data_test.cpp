@@ -520,7 +520,8 @@ TEST_F(GameData, ThePlayerIsMadeOfItsTemplateBodyAndAnimations) {
                {"strafe_l", nullptr},      {"strafe_r", nullptr},    {"run_l", nullptr},      {"run_r", nullptr},
                {"floating", nullptr},      {"fingers", nullptr},     {"global_eyeLid", nullptr}, {"carry", nullptr},
                {"carryflashlight", nullptr}, {"carry_twohand", nullptr}, {"shoot", "shoot"}, {"taken_down", "die"},
-               {"ride", nullptr},          {"ride_idle", nullptr},   {"use_item", nullptr}};
+               {"ride", nullptr},          {"ride_idle", nullptr},   {"use_item", nullptr},
+               {"special_combustion", "Fire"}};
   for (const auto& a : ANIMS) {
     SCOPED_TRACE(a.anim);
     Animation anim;

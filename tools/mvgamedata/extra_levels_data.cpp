@@ -1,6 +1,6 @@
 // The extra levels' data: three small arenas of one area each,
 // "World/extra.world", "World/extra02.world" and "World/extra03.world",
-// with the player, a few walls and a table for cover, a heavy barrel, the
+// with the player, two walls and a table for cover, a heavy barrel, the
 // priests' spawn points "priest01" (the waves come from its first six
 // points) and in the third, which has no waves, six priests placed on them;
 // the barrel's model and template "Obj/Extra/barrel.obj"; and the three best
@@ -26,11 +26,11 @@ struct Arena {
   const char* world;
   Int         firstId; // the ids of its objects follow
   Int         best;    // the score file's best score
-  Flt         turn;    // the cover's turn about y
+  Flt         turn;    // the cover walls' turn about y
 };
 const Arena ARENAS[] = {{"World/extra.world", 400, 50, 0},
-                        {"World/extra02.world", 500, 40, PI_2},
-                        {"World/extra03.world", 600, 30, PI_2 * 0.5f}};
+                        {"World/extra02.world", 500, 40, 0.3f},
+                        {"World/extra03.world", 600, 30, -0.3f}};
 
 const Vec CENTRE(22, 0, 22);
 const Vec PLAYER_AT(22, 0.05f, 15);
@@ -45,10 +45,11 @@ std::vector<Game::AreaObj> ArenaObjects(const Arena& a, Int level) {
   Int                        n = a.firstId;
   // Facing the spawn points.
   v.push_back(FromTemplate(++n, "Obj/Characters/vedrin.obj", PLAYER_AT, PI));
-  // Cover: two walls and a table between the player and the spawn points.
-  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_half", CENTRE + Vec(-4, 0, 1), a.turn));
-  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_half", CENTRE + Vec(4, 0, 1), -a.turn));
-  v.push_back(Placed(++n, "OBJ_STATIC", "House/table", CENTRE + Vec(0, 0.05f, 3)));
+  // Cover on either side, out of the priests' way to the player (their
+  // paths do not know of it).
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_half", CENTRE + Vec(-9, 0, -2), PI_2 + a.turn));
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_half", CENTRE + Vec(8, 0, -2), PI_2 - a.turn));
+  v.push_back(Placed(++n, "OBJ_STATIC", "House/table", CENTRE + Vec(-7, 0.05f, -8)));
   // A barrel heavy enough to strike a priest down.
   v.push_back(FromTemplate(++n, BARREL, CENTRE + Vec(2.5f, 0.05f, -3)));
   // Level 3 has no waves: its priests stand at the spawn points from the
