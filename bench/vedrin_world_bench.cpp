@@ -24,6 +24,14 @@
 // Game::Static's with a skeleton of its own posed and drawn skinned (the
 // prop a user of the engine's static would animate) and Game::ObjParticles'.
 // The frame's lights are emptied after each side, untimed. Same counters.
+//
+// BM_VedrinExtraLevelVersusChr: an extra level (game mode 4, level 1) with
+// 40 extra priests chasing the player, who circles the arena faster than
+// they walk: each frame the extra levels' update and the priests'
+// EnemyManager::update (their script hunting him), against Game::Chr::update
+// alone for 40 characters of the same template sent after him by the
+// engine's move action as often as the priests renew their chase (every
+// 2 s). Same counters.
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
@@ -58,13 +66,18 @@
 #include "objects/item_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/usable_animated.h"
+#include "characters/priest_extra.h"
+#include "frame/game_states.h"
+#include "objects/extra_levels.h"
 #include "objects/game_globals.h"
+#include "objects/game_saves.h"
 #include "physics/phys_body.h"
 #include "physics/physics_world.h"
 #include "platform/clock.h"
 #include "platform/physx/harness.h"
 #include "platform/win32/api_log.h"
 #include "player/player.h"
+#include "ui/game_hud.h"
 #include "versus_clock.h"
 
 using namespace MV;
@@ -269,6 +282,147 @@ void BM_VedrinCharactersVersusChr(benchmark::State& state) {
   EndScene(was_manual);
 }
 MV_BENCHMARK(BM_VedrinCharactersVersusChr)->UseManualTime();
+
+// --- an extra level's priests --------------------------------------------------------------------
+
+constexpr Int Priests = 40;
+const Vec     ArenaCentre(32, 0, 32);
+
+// Where the player is on his circle at time t (radius 14, 8 m a second).
+Vec CirclePoint(Dbl t) {
+  const Flt a = Flt(t * 8 / 14);
+  return ArenaCentre + Vec(Cos(a) * 14, 0, Sin(a) * 14);
+}
+
+struct ExtraArena {
+  std::string                 dir = MVBench::UniqueTempPath("vedrin-extra");
+  PathMesh                    floor;
+  Actor                       ground;
+  Game::ObjMemx<EnemyManager> theirs; // driven by Game::Chr::update alone
+  Player*                     player = nullptr;
+  Flt                         chaseAt = 0; // the reference's next chase order
+  Dbl                         clock = 0;
+
+  ExtraArena() {
+    LoadStars(dir);
+    Game::WorldSettings s;
+    s.areaSize(64).path2DRes(64);
+    Game::WorldManager::Create(Str(dir.c_str()), s);
+    Game::World.init(Game::WORLD_FULL, 0);
+    if (!Game::World.NewTry(Str(dir.c_str()))) MVBench::Fail();
+    Game::World.update(Vec2(0, 0));
+    if (!MVTest::PathMeshOf(floor, VecI2(0, 0), {{0, 0, 64, 64}}, PathSettings().areaSize(64)) ||
+        !Game::World.path().set(&floor, VecI2(0, 0)))
+      MVBench::Fail();
+    ground.create(Plane(Vec(0, 0, 0), Vec(0, 1, 0)));
+    Saves.worldName = u"World/extra.world";
+    Saves.mode = GameSaves::OTHER;
+    GameGlobals& g = GetGameGlobals();
+    player = &static_cast<Player&>(g.players.objNew());
+    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(0, 0.9f, 0), Vec(0, 1, 0)));
+    player->pos(CirclePoint(0));
+    Game::ObjParams p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.mesh(true, MeshPtr().require(u"walker.mesh"));
+    p.phys(true, PhysBodyPtr().require(u"walker.phys"));
+    Param& name = p.params.New();
+    name.name = u"name";
+    name.type = PARAM_STR;
+    name.text = u"PriestExtra";
+    p.sortParams();
+    for (Int set = 0; set < 2; set++)
+      for (Int i = 0; i < Priests; i++) {
+        // In a ring around the centre, the player's circle inside it.
+        const Flt a = Flt(i) * PI2 / Priests;
+        p.matrix = Matrix(1, ArenaCentre + Vec(Cos(a) * 24, 0, Sin(a) * 24));
+        EnemyManager& e = set ? theirs.New() : g.enemies.New();
+        e.create(p);
+        if (auto* s = dynamic_cast<PriestExtra*>(e.script)) s->started = true; // the hunt on from the start
+      }
+  }
+  ~ExtraArena() {
+    GameGlobals& g = GetGameGlobals();
+    g.enemies.clear();
+    theirs.clear();
+    g.players.objClear();
+    Saves.worldName.clear();
+    Saves.mode = 0;
+    Game::World.del();
+    Game::World.init(Game::WORLD_STREAM, 0);
+    floor.del();
+    ground.del();
+    Game::Waypoints.del();
+    _Images.del();
+  }
+  // The clock a frame on; the player further along his circle, the energy
+  // kept up so that no priest takes him down (untimed).
+  void frame() {
+    Platform::ClockAdvance(16666667);
+    Time.update();
+    clock += 1.0 / 60;
+    player->pos(CirclePoint(clock));
+    GetGameHud().energy = 100;
+    player->power = 0;
+  }
+  void ours() {
+    GetExtraLevels().update();
+    GameGlobals& g = GetGameGlobals();
+    for (Int i = 0; i < g.enemies.elms(); i++) g.enemies[i].update();
+  }
+  void reference() {
+    const Bool order = Time.time() > chaseAt;
+    if (order) chaseAt = Time.time() + 2;
+    for (Int i = 0; i < Priests; i++) {
+      Game::Chr& c = theirs[i];
+      if (order) c.actionMoveTo(player->pos());
+      c.Game::Chr::update();
+    }
+  }
+  void physics() {
+    Physics.startSimulation(Time.d());
+    Physics.stopSimulation();
+  }
+};
+
+void BM_VedrinExtraLevelVersusChr(benchmark::State& state) {
+  Platform::Win32::SetLogging(false);
+  Platform::PhysX::Harness::Reset();
+  const bool was_manual = Platform::ClockIsManual();
+  Platform::ClockManual(true);
+  Time.create();
+  Time.update();
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) MVBench::Fail();
+  Physics.timestep(PHYS_TIMESTEP_VARIABLE);
+  ResourceLoader<Skeleton> = LoadWalkerRig;
+  ResourceLoader<Animation> = LoadWalkerClip;
+  ResourceLoader<Mesh> = LoadWalkerMesh;
+  ResourceLoader<PhysBody> = LoadWalkerBody;
+  long allocs = 0, frames = 0;
+  {
+    ExtraArena arena;
+    // The set-up and the first chase orders made, the allocations of first use with them.
+    for (Int i = 0; i < 180; i++) arena.frame(), arena.ours(), arena.reference(), arena.physics();
+    MVBench::VersusClock clock;
+    for (auto _ : state) {
+      arena.frame();
+      MemCountBytes(true);
+      clock.start();
+      arena.ours();
+      clock.oursDone();
+      allocs += MemAllocs();
+      MemCountBytes(false);
+      frames++;
+      arena.reference();
+      clock.theirsDone(state);
+      arena.physics();
+    }
+    clock.report(state, "ours/chr");
+    state.counters["allocs/frame"] = frames ? Flt(allocs) / Flt(frames) : 0;
+    state.SetItemsProcessed(state.iterations() * Priests);
+  }
+  EndScene(was_manual);
+}
+MV_BENCHMARK(BM_VedrinExtraLevelVersusChr)->UseManualTime();
 
 // --- items -------------------------------------------------------------------------------------
 

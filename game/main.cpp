@@ -48,6 +48,7 @@
 #include "run/run_harness.h"
 #include "run_notes.h"
 #include "ui/debug_menu.h"
+#include "ui/extras_window.h"
 #include "ui/game_menu.h"
 #include "ui/inventory.h"
 
@@ -383,6 +384,16 @@ bool HarnessItem(const VedrinRun::Action& a) {
     else inv.putAwayHeldItem();
     return true;
   }
+  // Dropped: let fall from the character's head, whatever its weight.
+  if (a.kind == VedrinRun::ActionKind::ItemDrop) {
+    EnemyManager* on = nullptr;
+    for (Int i = 0; i < g.enemies.elms() && !on; i++)
+      if (Equal(g.enemies[i].name(), Str(a.arg.c_str())())) on = &g.enemies[i];
+    if (!on || item->inInventory || inv.held.get() == item) return false;
+    item->isStatic = false;
+    item->actor().pos(on->headPos()).vel(Vec(0, -1, 0)).kinematic(false).sleep(false);
+    return true;
+  }
   if (item->weight != 1 && item->weight != 2) return false;
   EnemyManager* target = nullptr;
   if (a.kind == VedrinRun::ActionKind::ItemThrow) {
@@ -593,6 +604,17 @@ std::string HarnessReport() {
 
 // The harness's "cutscene", as the developer's menu starts one: only in
 // play and while none runs. 0 finishes the running one as its script would.
+// The harness's "extra": extra level n started from the main menu as the
+// extras window's level buttons start theirs.
+bool HarnessExtraLevel(int n) {
+  if (StateActive != &StateMainMenu) return false;
+  GameMenu& m = GetGameMenu();
+  m.fadeOutWindows();
+  m.extrasWindow.hide();
+  StartExtraLevel(n == 1 ? Str(u"extra") : Str(S + "extra0" + n));
+  return true;
+}
+
 bool HarnessCutscene(int number) {
   CutsceneDirector& cut = GetCutsceneDirector();
   if (number == 0) {
@@ -677,6 +699,7 @@ int main(int argc, char** argv) {
   // As the debug menu's "Skip to chapter:": a chapter clears the intro.
   run.hooks.chapter = [](int n) { GetDebugMenu().chooseChapter(n); };
   run.hooks.cutscene = HarnessCutscene;
+  run.hooks.extraLevel = HarnessExtraLevel;
   run.hooks.lessonEnd = [] {
     DayProgress& d = GetDayProgress();
     if (!d.inTutorial || d.tutorialExit) return false;

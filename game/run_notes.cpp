@@ -1,15 +1,21 @@
-// The run's notes of the tutorial room, the weather and the chores.
+// The run's notes of the tutorial room, the weather, the chores and the
+// extra levels.
 #include "run_notes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "base/str.h"
 #include "characters/enemy_manager.h"
+#include "characters/priest_extra.h"
 #include "frame/game_states.h"
 #include "objects/chores.h"
 #include "objects/environment_presets.h"
+#include "objects/extra_levels.h"
+#include "objects/game_saves.h"
 #include "objects/game_globals.h"
 #include "objects/item_object.h"
 #include "objects/usable_animated.h"
@@ -136,12 +142,52 @@ void NoteChores() {
   n.completed = c.completed;
   n.lastPending = c.pending.elms() ? ObjName(c.pending[c.pending.elms() - 1]) : "";
 }
+
+// --- the extra levels ---
+// What the waves did: the level, the most waves cleared in a run and the
+// most priests up at once, the priests seen burning and struck down (each
+// once, by id), whether the player was caught, and the level's best score
+// on file after each run's end.
+struct ExtraNotes {
+  Bool                  played = false;
+  Int                   level = 0, waves = 0, mostPriests = 0;
+  std::set<std::string> burnt, struck;
+  Bool                  caught = false, wasOver = false;
+  std::vector<Int>      filed;
+};
+ExtraNotes& ExtraSeen() {
+  static ExtraNotes n;
+  return n;
+}
+
+void NoteExtraLevel() {
+  if (Saves.mode != GameSaves::OTHER) return;
+  ExtraLevels& x = GetExtraLevels();
+  if (!x.ready) return;
+  ExtraNotes& n = ExtraSeen();
+  n.played = true;
+  n.level = x.level;
+  n.waves = std::max(n.waves, x.waves);
+  GameGlobals& g = GetGameGlobals();
+  n.mostPriests = std::max(n.mostPriests, g.enemies.elms());
+  for (Int i = 0; i < g.enemies.elms(); i++) {
+    EnemyManager&     e = g.enemies[i];
+    const UID         id = e.id();
+    const std::string key(reinterpret_cast<const char*>(id.b), sizeof(id.b));
+    if (e.state == 24) n.burnt.insert(key);
+    if (auto* s = dynamic_cast<PriestExtra*>(e.script); s && s->state == PriestExtra::STRUCK) n.struck.insert(key);
+  }
+  if (const Player* p = GetPlayer(); p && p->takenDown) n.caught = true;
+  if (x.runOver && !n.wasOver && x.level) n.filed.push_back(ExtraLevels::ReadScore(x.level));
+  n.wasOver = x.runOver;
+}
 } // namespace
 
 void NoteLessonsWeatherChores() {
   NoteLesson();
   NoteWeather();
   NoteChores();
+  NoteExtraLevel();
 }
 
 std::string LessonsWeatherChoresReport() {
@@ -163,5 +209,14 @@ std::string LessonsWeatherChoresReport() {
   char rest[96];
   std::snprintf(rest, sizeof(rest), ", %.0f%% toward the next, %d waiting\n", std::floor(c.progress * 100 + 0.5f),
                 c.pending.elms());
-  return out + rest;
+  out += rest;
+  // Only once an extra level was played: the earlier games' lines stay.
+  const ExtraNotes& x = ExtraSeen();
+  if (!x.played) return out;
+  std::snprintf(rest, sizeof(rest), "extra level %d: %d waves, up to %d priests, %d burnt, %d struck, %s", x.level,
+                x.waves, x.mostPriests, Int(x.burnt.size()), Int(x.struck.size()), x.caught ? "caught" : "not caught");
+  out += rest;
+  out += x.filed.empty() ? ", no run ended" : ", best on file";
+  for (size_t i = 0; i < x.filed.size(); i++) out += (i ? ", " : " ") + std::to_string(x.filed[i]);
+  return out + "\n";
 }

@@ -2333,6 +2333,17 @@ void VedrinSeeds() {
     Seed("blocks", Utf16Text({u"{ Version = \"7\" }", u"Other = \"1\"", u"vERSION = \"0.5\""}));
   }
 
+  Target = "vedrin_score_file";
+  {
+    // The generator's form: one Int through the engine's writer.
+    File best;
+    best.writeMem();
+    best.putInt(50);
+    Seed("best", Bytes(best));
+    Seed("short", Bytes(best).substr(0, 3));
+    Seed("trailing", Bytes(best) + "xy");
+  }
+
   Target = "vedrin_save_game";
   SavedGame g;
   g.cam.setFromAt(Vec(1, 2, 3), Vec(0, 0, 0));

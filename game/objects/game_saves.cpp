@@ -231,7 +231,7 @@ Bool GameSaves::load(const Str& fileName) {
     w.name = s.first;
     w.data.put(s.second.data(), Int(s.second.size()));
   }
-  GetExtraLevels().loadScores();
+  GetExtraLevels().reload();
   GetDayProgress().showHint(0);
 
   if (WorldState* s = findWorldState(worldName)) {

@@ -226,7 +226,7 @@ void SkillManager::combustionExplode(const Vec& pos, Flt radius) {
       d.normalize();
       if (e->state == 9) e->state = 2;
       e->burn(d * 0.25f * radius, radius * 20);
-      if (Saves.mode == GameSaves::OTHER) GetExtraLevels().addScore(25);
+      if (Saves.mode == GameSaves::OTHER) GetExtraLevels().addScore(25, e->pos());
     }
   }
   ExplosionSound(pos);

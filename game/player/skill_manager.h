@@ -99,6 +99,8 @@ struct SkillManager {
   // A scene's explosion at pos.
   void     explodeAt(const MV::Vec& pos);
 
+  // Telekinesis holds the target (the power's phase 1).
+  MV::Bool isHoldingObject() const { return phase == 1; }
   void     requestRelease() { releaseRequest = true; }
   // on false: phase 0, the loop sound stopped, not in use.
   void     setPowerActive(MV::Bool on);

@@ -218,6 +218,8 @@ struct Run::Impl {
       } else if (a.kind == ActionKind::Chapter) {
         if (hooks->chapter) hooks->chapter(a.code);
         else fail(a, "the program has no chapters");
+      } else if (a.kind == ActionKind::ExtraLevel) {
+        if (!hooks->extraLevel || !hooks->extraLevel(a.code)) fail(a, "the program did not start the extra level");
       } else if (a.kind == ActionKind::Cutscene) {
         if (!hooks->cutscene || !hooks->cutscene(a.code)) fail(a, "the program did not start the cutscene");
       } else if (a.kind == ActionKind::LessonEnd) {
@@ -231,7 +233,8 @@ struct Run::Impl {
                  a.kind == ActionKind::CharacterEvent || a.kind == ActionKind::CharacterControl) {
         if (!hooks->character || !hooks->character(a)) fail(a, "the program refused the character's action");
       } else if (a.kind == ActionKind::ItemThrow || a.kind == ActionKind::ItemUse || a.kind == ActionKind::ItemTake ||
-                 a.kind == ActionKind::ItemAway || a.kind == ActionKind::ItemPut || a.kind == ActionKind::ItemLift) {
+                 a.kind == ActionKind::ItemAway || a.kind == ActionKind::ItemPut || a.kind == ActionKind::ItemLift ||
+                 a.kind == ActionKind::ItemDrop) {
         if (!hooks->item || !hooks->item(a)) fail(a, "the program refused the item's action");
         else if (a.kind == ActionKind::ItemUse) pressButton0After(a);
       } else if (a.kind == ActionKind::UsableUse) {

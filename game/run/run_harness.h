@@ -69,6 +69,9 @@ struct RunHooks {
   // refuses (one runs already, or there is no play). 0 finishes the running
   // one ("cutscene end"); false when none runs.
   std::function<bool(int)> cutscene;
+  // The harness's "extra": extra level n started from the main menu; false
+  // when the program refuses (not at the main menu).
+  std::function<bool(int)> extraLevel;
   // The harness's "lesson end": the tutorial room's lesson handed back to
   // the day; false when no lesson runs.
   std::function<bool()> lessonEnd;

@@ -153,6 +153,10 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (!Number(w[2], 0, 18, a.code)) return fail("the chapter is a whole number 0..18");
       a.kind = ActionKind::Chapter;
       out.actions.push_back(a);
+    } else if (verb == "extra" && arity(1)) {
+      if (!Number(w[2], 1, 3, a.code)) return fail("the extra level is a whole number 1..3");
+      a.kind = ActionKind::ExtraLevel;
+      out.actions.push_back(a);
     } else if (verb == "cutscene" && arity(1) && w[2] == "end") {
       a.kind = ActionKind::CutsceneEnd;
       out.actions.push_back(a);
@@ -198,6 +202,11 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       a.text = w[2];
       if (a.kind == ActionKind::ItemThrow) a.arg = w[4];
       if (a.kind == ActionKind::ItemUse && a.frame >= MAX_FRAME - 1) return fail("a use needs the two frames after it");
+      out.actions.push_back(a);
+    } else if (verb == "item" && args == 3 && w[3] == "drop") {
+      a.kind = ActionKind::ItemDrop;
+      a.text = w[2];
+      a.arg = w[4];
       out.actions.push_back(a);
     } else if (verb == "item" && (args == 2 || args == 3) && w[3] == "put") {
       a.kind = ActionKind::ItemPut;

@@ -26,6 +26,10 @@
 //   <frame> focus lost|back       the application's focus
 //   <frame> clock <speed>         the game clock's speed: game seconds a
 //                                 second, 0..1000000 (1 is real time)
+//   <frame> extra <n>             extra level n (1..3) started from the main
+//                                 menu as the extras window's level buttons
+//                                 start theirs (the menu's extras button
+//                                 waits for a finished game's saves)
 //   <frame> chapter <n>           the chapter a new game starts in, as the
 //                                 developer's menu chooses it: 0 the intro,
 //                                 1..18 chapter n
@@ -66,6 +70,11 @@
 //   <frame> item <name> away      the item in the hand put away
 //   <frame> item <name> lift      the item of that name taken up by
 //                                 telekinesis and held there
+//   <frame> item <name> drop <character>
+//                                 the item of that name, whatever its
+//                                 weight, let fall from the head of the
+//                                 character of that name (a heavy thing
+//                                 coming down on him)
 //   <frame> item <name> put [<door>]
 //                                 the item taken into the hand and, once
 //                                 it is ready, put where it belongs as the
@@ -102,16 +111,17 @@ enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Sc
                         FocusBack, Clock, Chapter, Type, Cutscene, CutsceneEnd, CameraPeek, CameraShot,
                         CameraFixed, CharacterSit, CharacterStand, CharacterEvent, ItemThrow, ItemUse, ItemTake,
                         ItemAway, ItemPut, UsableUse, FrameStep, Report, ItemLift, CharacterControl, LessonEnd,
-                        DestructibleBreak };
+                        DestructibleBreak, ExtraLevel, ItemDrop };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
-  int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene, seconds, event or frame step
+  int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene, seconds, event, frame step
+                          // or extra level
   int         dx = 0, dy = 0;
   std::string text;       // click target, typed text, screenshot file, marker, character, item, object or
                           // the save file a load reads (empty: the autosave)
-  std::string arg;        // the chair a character sits on, the character an item is thrown at, the door
+  std::string arg;        // the chair a character sits on, the character an item is thrown at or dropped on, the door
                           // or item an item is put on (empty: the usable trigger that takes it), the item a
                           // controlled character is sent to
   int         line = 0;   // of the scenario, for messages

@@ -24,7 +24,7 @@ void ExtrasWindow::create() {
     Int   best;
     Flt   y; // the button's centre; its score below it
     void (*call)(Ptr);
-  } rows[2] = {{extras.best1, -0.4f, OnExtra1}, {extras.best2, -0.6f, OnExtra2}};
+  } rows[2] = {{extras.bestScores[0], -0.4f, OnExtra1}, {extras.bestScores[1], -0.6f, OnExtra2}};
   for (Int i = 0; i < 2; i++) {
     const Flt y = rows[i].y;
     levelButtons[i].create(Rect(cx - 0.2f, y - 0.025f, cx + 0.2f, y + 0.025f), level + " " + (i + 1), 7);

@@ -43,6 +43,10 @@ class CreditsExtras : public MVTest::GuiFrame {
   // in the order met, so each before MENU gets a row.
   void SetUp() override {
     GuiFrame::SetUp();
+    // Made here, its change of the default text style undone.
+    const TextDS style = Text_ds;
+    GetExtraLevels();
+    Text_ds = style;
     std::vector<VedrinTest::SubtitleRow> rows;
     for (Int c = 1; c <= Localization::MENU; c++) {
       const std::u16string name = U(Localization::speakerName(c));
@@ -59,7 +63,7 @@ class CreditsExtras : public MVTest::GuiFrame {
     m.creditsWindow.running = false;
     m.inGame = false;
     m.open = false; // an open menu stops the game's frame and its lights' lightning
-    GetExtraLevels().best1 = GetExtraLevels().best2 = 0;
+    GetExtraLevels().bestScores[0] = GetExtraLevels().bestScores[1] = 0;
     StateNext = savedNext;
     Time.speed(1);
     ReleaseDeviceData();
@@ -175,7 +179,7 @@ TEST_F(CreditsExtras, TheMenuShowsTheCreditsWindowAndHoldsTheScroll) {
 // --- extras ---
 
 TEST_F(CreditsExtras, TheExtrasWindowShowsBothLevelsWithTheirBestScores) {
-  GetExtraLevels().best2 = 120;
+  GetExtraLevels().bestScores[1] = 120;
   ASSERT_TRUE(menu().load());
   ExtrasWindow& e = menu().extrasWindow;
   EXPECT_TRUE(e.hidden());

@@ -45,7 +45,9 @@
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "math/box.h"
+#include "objects/extra_levels.h"
 #include "objects/floor_of_height.h"
+#include "objects/game_saves.h"
 #include "objects/obj_type_names.h"
 #include "objects/volume_fog.h"
 #include "physics/destruct_mesh.h"
@@ -394,6 +396,10 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           EXPECT_TRUE(s.load(e, P(inner.substr(9)))) << inner;
         }
       }
+    } else if (EndsWith(name, ".dat")) {
+      // The extra levels' best scores: one Int each.
+      ASSERT_TRUE(f.readTry(p));
+      EXPECT_EQ(f.size(), 4);
     } else if (EndsWith(name, "/Game/Settings")) {
       Game::WorldSettings s;
       EXPECT_TRUE(s.load(p));
@@ -456,7 +462,9 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           // spot; the final world's death spot and the dust's three points.
           {"father_working", {Game::WAYPOINT_LOOP, 6}},     {"fatherNight10", {Game::WAYPOINT_PING_PONG, 4}},
           {"fatherNailgun", {Game::WAYPOINT_SINGLE, 7}},    {"Cutscene13", {Game::WAYPOINT_SINGLE, 1}},
-          {"deathSpot", {Game::WAYPOINT_SINGLE, 1}},        {"particleSpawn", {Game::WAYPOINT_SINGLE, 3}}};
+          {"deathSpot", {Game::WAYPOINT_SINGLE, 1}},        {"particleSpawn", {Game::WAYPOINT_SINGLE, 3}},
+          // The extra levels' spawn points.
+          {"priest01", {Game::WAYPOINT_SINGLE, 6}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -523,7 +531,8 @@ TEST_F(GameData, ThePlayerIsMadeOfItsTemplateBodyAndAnimations) {
                {"strafe_l", nullptr},      {"strafe_r", nullptr},    {"run_l", nullptr},      {"run_r", nullptr},
                {"floating", nullptr},      {"fingers", nullptr},     {"global_eyeLid", nullptr}, {"carry", nullptr},
                {"carryflashlight", nullptr}, {"carry_twohand", nullptr}, {"shoot", "shoot"}, {"taken_down", "die"},
-               {"ride", nullptr},          {"ride_idle", nullptr},   {"use_item", nullptr}};
+               {"ride", nullptr},          {"ride_idle", nullptr},   {"use_item", nullptr},
+               {"special_combustion", "Fire"}};
   for (const auto& a : ANIMS) {
     SCOPED_TRACE(a.anim);
     Animation anim;
@@ -2166,6 +2175,50 @@ TEST_F(GameData, TheSouthFieldsFogVolumesStandInTheirWeathers) {
   EXPECT_EQ(weathers, (std::set<Int>{0, 1, 3}));
 }
 } // namespace
+// The extra levels: three arenas of one area, each with the player, a heavy
+// barrel and the priests' six spawn points inside it (the third with its
+// priests placed), told apart by their names; the best scores the game reads
+// from its working folder.
+TEST_F(GameData, TheExtraLevelsHaveTheirArenasAndBestScores) {
+  const struct {
+    const char* world;
+    Int         best;
+  } levels[] = {{"World/extra.world", 50}, {"World/extra02.world", 40}, {"World/extra03.world", 30}};
+  for (Int i = 0; i < 3; i++) {
+    const std::string world = levels[i].world;
+    SCOPED_TRACE(world);
+    EXPECT_EQ(GameSaves::ModeOfWorld(Str(world.c_str())), GameSaves::OTHER);
+    EXPECT_EQ(ExtraLevels::LevelOfWorld(Str(world.c_str())), i + 1);
+    AreaOnFile area;
+    ASSERT_TRUE(area.load(path(world + "/Game/Area/0, 0")));
+    std::map<std::string, int> types = TypeCounts(area.d);
+    EXPECT_EQ(types["OBJ_PLAYER"], 1);
+    EXPECT_EQ(types["OBJ_ITEM"], 1) << "the barrel";
+    // Only the third, which has no waves, has its priests from the start.
+    EXPECT_EQ(types["OBJ_CHR"], i == 2 ? 6 : 0);
+    for (Int o = 0; o < area.d.objs.elms(); o++) {
+      if (Equal(area.d.objs[o].type(), "OBJ_CHR")) {
+        EXPECT_TRUE(Equal(area.d.objs[o].findParam(u"name")->asText(), u"PriestExtra"));
+      }
+    }
+    Game::Waypoint w;
+    ASSERT_TRUE(w.load(P(path(world + "/Game/Waypoint/priest01"))));
+    for (Int p = 0; p < w.points.elms(); p++) {
+      const Vec at = w.points[p].pos;
+      // Spread by up to 3 each way, a priest still starts in the area.
+      EXPECT_TRUE(at.x >= 3 && at.x < 29 && at.z >= 3 && at.z < 29) << p;
+    }
+  }
+  // The barrel strikes a priest down: heavier than a hand's weight.
+  Game::ObjParams barrel;
+  ASSERT_TRUE(barrel.load(P(path("Obj/Extra/barrel.obj"))));
+  EXPECT_GT(barrel.findParam(u"weight")->asFlt(), 2);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(data->dir.path());
+  for (Int i = 0; i < 3; i++) EXPECT_EQ(ExtraLevels::ReadScore(i + 1), levels[i].best) << i + 1;
+  std::filesystem::current_path(cwd);
+}
+
 // The priests' templates: the final scene's two and the extra levels' ones
 // by the names their scripts are chosen by, each on a priest's body with
 // its catch as action 1 and its own walking set.

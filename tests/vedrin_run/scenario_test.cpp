@@ -92,14 +92,16 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
 // The running scene ended, a script's event, an item taken and one put into
 // another item, an item lifted by telekinesis, a character sent by mind
 // control to an item, the tutorial room's lesson handed back, a named save
-// loaded and a breakable object broken.
+// loaded, a breakable object broken, an extra level started and an item
+// dropped on a character.
 TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
   Scenario    s;
   std::string error;
   ASSERT_TRUE(ParseScenario("3 cutscene end\n3 character Guest01 event 1\n4 item matches take\n"
                             "5 item ovenKnob put Oven\n6 character Tom event 0\n7 item lawnmower lift\n"
                             "8 character Gardener control lawnmower\n9 lesson end\n"
-                            "10 load Chapter 05c.sav\n11 destructible yardLight break\n",
+                            "10 load Chapter 05c.sav\n11 destructible yardLight break\n12 extra 2\n"
+                            "13 item crate drop PriestExtra\n",
                             s, error))
       << error;
   const struct {
@@ -116,7 +118,9 @@ TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
               {ActionKind::CharacterControl, 0, "Gardener", "lawnmower"},
               {ActionKind::LessonEnd, 0, "", ""},
               {ActionKind::Load, 0, "Chapter 05c.sav", ""},
-              {ActionKind::DestructibleBreak, 0, "yardLight", ""}};
+              {ActionKind::DestructibleBreak, 0, "yardLight", ""},
+              {ActionKind::ExtraLevel, 2, "", ""},
+              {ActionKind::ItemDrop, 0, "crate", "PriestExtra"}};
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
     EXPECT_EQ(s.actions[i].kind, rows[i].kind) << i;
@@ -155,6 +159,10 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 clock\n", "line 1: unknown action 'clock'"},
       {"1 chapter 19\n", "line 1: the chapter is a whole number 0..18"},
       {"1 chapter -1\n", "line 1: the chapter is a whole number 0..18"},
+      {"1 extra 0\n", "line 1: the extra level is a whole number 1..3"},
+      {"1 extra 4\n", "line 1: the extra level is a whole number 1..3"},
+      {"1 extra\n", "line 1: unknown action 'extra'"},
+      {"1 item crate drop\n", "line 1: unknown action 'item crate drop'"},
       {"1 cutscene 0\n", "line 1: the cutscene is a whole number 1..43"},
       {"1 cutscene 44\n", "line 1: the cutscene is a whole number 1..43"},
       {"1 camera peek\n", "line 1: unknown action 'camera peek'"},

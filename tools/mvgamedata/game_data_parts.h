@@ -415,5 +415,11 @@ bool WritePriestModels(Out& out);
 bool WriteFatherModels(Out& out, const std::string& world);
 void HouseFather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteFinalScene(Out& out);
+// The extra levels (extra_levels_data.cpp): the three arenas "World/extra.world",
+// "extra02" and "extra03" with the player, cover, a heavy barrel and the
+// priests' spawn points "priest01" (the third with its priests placed), and
+// the three best-score files "LocalData/data0<level>.dat" (after the world's
+// models, the player's and the priests' templates).
+bool WriteExtraLevels(Out& out);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -159,7 +159,7 @@ struct AnimDef {
   Flt         eventTime;
 };
 // Walking and running cycles step twice; the shot fires, the take-down
-// ends in "die".
+// ends in "die", self-combustion bursts at "Fire".
 const AnimDef ANIMS[] = {
     {"stand", 2, true, "Spine1", 0.02f, nullptr, 0},
     {"sit", 1, true, "LegLU", 1.4f, nullptr, 0},
@@ -186,7 +186,8 @@ const AnimDef ANIMS[] = {
     {"telekenesis", 1, true, "ArmRU", -1.3f, nullptr, 0},
     {"combustion_start", 0.6f, false, "ArmLU", -1.0f, nullptr, 0},
     {"combustion_fire", 0.6f, false, "ArmLU", -1.4f, nullptr, 0},
-    {"special_combustion", 3, false, "Body", 0.3f, nullptr, 0},
+    // Self-combustion bursts into flame at its "Fire" (the extra levels).
+    {"special_combustion", 3, false, "Body", 0.3f, "Fire", 1},
     {"level_up", 3, false, "Body", -0.2f, nullptr, 0},
 };
 

@@ -43,6 +43,11 @@ struct OwnLine {
   const char16_t* text;
 };
 const OwnLine OWN_LINES[] = {
+    // The extra levels' counters: the priests left, the run's score and the
+    // level's best (the extras window's too).
+    {40, 34, u"Priests"},
+    {42, 48, u"Score"},
+    {42, 33, u"Best score"},
     // Jovita, the second maid (category 11): her use and noise lines, the
     // photo's words, the balcony's, and her idle lines of days 4, 5 and 7.
     {11, 1, u"Excuse me, I have work to do."},
