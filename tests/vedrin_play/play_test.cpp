@@ -244,9 +244,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // night again.
     EXPECT_NE(r.out.find(" > day 0 night hell > day 0 day hell > day 0 night night3 > day 11 "), std::string::npos)
         << r.out;
-    // Chapter 9 wakes on day 8 in the tutorial room, whose lesson hands back
-    // to day 9.
-    EXPECT_NE(r.out.find(" > day 11 day nightstorm > day 7 day winter > day 8 day cloudy > day 8 day hell > day 8 day "
+    // Wayne's day-11 set-up turns the storm's day into its night (his clock
+    // at 1:30). Chapter 9 wakes on day 8 in the tutorial room, whose lesson
+    // hands back to day 9.
+    EXPECT_NE(r.out.find(" > day 11 day nightstorm > day 11 night nightstorm > day 7 day winter > day 8 day cloudy > day 8 day hell > day 8 day "
                          "cloudy > day 9 day spring > "),
               std::string::npos)
         << r.out;
@@ -298,7 +299,9 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // butler's day 6 starts cutscene 14, again after each load. Its seating
     // puts the household at the world's origin and sends each to a dining
     // chair round the dinner table: they are on their way (the chair's state
-    // 26) at the quit. Day 17 follows as a day of its own.
+    // 26) at the quit (the detective's place on his way moved a tenth of a
+    // metre with the run's day-11 changes). Day 17 follows as a day of its
+    // own.
     EXPECT_NE(r.out.find(" > day 9 day spring > day 5 day cloudy > day 5 night nightstorm > day 6 day cloudy > day 6 "
                          "day winterevening > day 17 day summerday\n"),
               std::string::npos)
@@ -308,7 +311,7 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
                          "41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30)\n"),
               std::string::npos)
         << r.out;
-    EXPECT_TRUE(HasEntry(r.out, "Police01 state 26 at 1.3, 4.4 point 0")) << r.out;
+    EXPECT_TRUE(HasEntry(r.out, "Police01 state 26 at 1.3, 4.5 point 0")) << r.out;
     for (const char* save : {"Dan/autosave.sav", "Dan/Chapter 05c.sav"})
       EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + save)) << save;
     // Day 17 (a new profile "Eve" in the place of Ben's, deleted) opens no
