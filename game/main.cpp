@@ -182,8 +182,8 @@ ItemObject* NamedItem(const std::string& name);
 
 // The harness's "character": the first character of that name (letter case
 // ignored) sits on the chair, is asked to stand up, its script gets the
-// event, or - when it can be taken over - mind control sends it to the item
-// of that name, telekinesis letting go of what it held.
+// event or dies, or - when it can be taken over - mind control sends it to
+// the item of that name, telekinesis letting go of what it held.
 bool HarnessCharacter(const VedrinRun::Action& a) {
   GameGlobals& g = GetGameGlobals();
   for (Int i = 0; i < g.enemies.elms(); i++) {
@@ -202,9 +202,10 @@ bool HarnessCharacter(const VedrinRun::Action& a) {
       e.controlledMoveTo(*to);
       return true;
     }
-    if (a.kind == VedrinRun::ActionKind::CharacterEvent) {
+    if (a.kind == VedrinRun::ActionKind::CharacterEvent || a.kind == VedrinRun::ActionKind::CharacterDie) {
       if (!e.script) return false;
-      e.script->setState(a.code);
+      if (a.kind == VedrinRun::ActionKind::CharacterDie) e.script->die();
+      else e.script->setState(a.code);
       return true;
     }
     if (e.state != 26) return false;

@@ -51,6 +51,8 @@
 //                                 the character of that name taken over by
 //                                 mind control and sent to the item of that
 //                                 name (what telekinesis held is let go)
+//   <frame> character <name> die  the character's script dies, as a scene's
+//                                 death ending makes it die
 //   <frame> character <name> event <n>
 //                                 the character's script gets event n
 //                                 (0..99), as a cutscene sends it
@@ -102,7 +104,7 @@ enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Sc
                         FocusBack, Clock, Chapter, Type, Cutscene, CutsceneEnd, CameraPeek, CameraShot,
                         CameraFixed, CharacterSit, CharacterStand, CharacterEvent, ItemThrow, ItemUse, ItemTake,
                         ItemAway, ItemPut, UsableUse, FrameStep, Report, ItemLift, CharacterControl, LessonEnd,
-                        DestructibleBreak };
+                        DestructibleBreak, CharacterDie };
 
 struct Action {
   int         frame = 0;

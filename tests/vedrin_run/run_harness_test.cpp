@@ -333,9 +333,9 @@ TEST_F(RunHarnessTest, ALiftAControlledWalkAndALessonEndReachTheProgram) {
   EXPECT_EQ(Start("5 lesson end\n9 quit\n", RunHooks()), 2) << "a program without lessons";
 }
 
-// A scene ended as its script would, a script's event and an item taken
-// reach their hooks; ending a scene when none runs, or an event the program
-// refuses, names the line.
+// A scene ended as its script would, a script's event, an item taken and a
+// character's death reach their hooks; ending a scene when none runs, or an
+// event or a death the program refuses, names the line.
 TEST_F(RunHarnessTest, ASceneEndAnEventAndATakeReachTheProgram) {
   std::vector<std::string> calls;
   Bool                     running = true;
@@ -354,10 +354,14 @@ TEST_F(RunHarnessTest, ASceneEndAnEventAndATakeReachTheProgram) {
     calls.push_back(std::to_string(int(a.kind)) + " " + a.text);
     return true;
   };
-  EXPECT_EQ(Start("40 cutscene end\n41 character Guest01 event 1\n42 item matches take\n50 quit\n", hooks), 0)
+  EXPECT_EQ(Start("40 cutscene end\n41 character Guest01 event 1\n42 item matches take\n43 character priest01 die\n"
+                  "50 quit\n",
+                  hooks),
+            0)
       << summary.error;
   const std::vector<std::string> wanted = {"cutscene 0", std::to_string(int(ActionKind::CharacterEvent)) + " Guest01 1",
-                                           std::to_string(int(ActionKind::ItemTake)) + " matches"};
+                                           std::to_string(int(ActionKind::ItemTake)) + " matches",
+                                           std::to_string(int(ActionKind::CharacterDie)) + " priest01 0"};
   EXPECT_EQ(calls, wanted);
   EXPECT_EQ(ButtonDownAt, 0) << "a take presses no button";
   TearDown();
@@ -367,6 +371,10 @@ TEST_F(RunHarnessTest, ASceneEndAnEventAndATakeReachTheProgram) {
   TearDown();
   SetUp();
   EXPECT_EQ(Start("5 character Nobody event 1\n9 quit\n", hooks), 2);
+  EXPECT_EQ(summary.error, "line 1: the program refused the character's action");
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 character Nobody die\n9 quit\n", hooks), 2);
   EXPECT_EQ(summary.error, "line 1: the program refused the character's action");
   TearDown();
   SetUp();

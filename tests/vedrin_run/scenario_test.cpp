@@ -92,14 +92,14 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
 // The running scene ended, a script's event, an item taken and one put into
 // another item, an item lifted by telekinesis, a character sent by mind
 // control to an item, the tutorial room's lesson handed back, a named save
-// loaded and a breakable object broken.
+// loaded, a breakable object broken and a character's death.
 TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
   Scenario    s;
   std::string error;
   ASSERT_TRUE(ParseScenario("3 cutscene end\n3 character Guest01 event 1\n4 item matches take\n"
                             "5 item ovenKnob put Oven\n6 character Tom event 0\n7 item lawnmower lift\n"
                             "8 character Gardener control lawnmower\n9 lesson end\n"
-                            "10 load Chapter 05c.sav\n11 destructible yardLight break\n",
+                            "10 load Chapter 05c.sav\n11 destructible yardLight break\n12 character priest01 die\n",
                             s, error))
       << error;
   const struct {
@@ -116,7 +116,8 @@ TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
               {ActionKind::CharacterControl, 0, "Gardener", "lawnmower"},
               {ActionKind::LessonEnd, 0, "", ""},
               {ActionKind::Load, 0, "Chapter 05c.sav", ""},
-              {ActionKind::DestructibleBreak, 0, "yardLight", ""}};
+              {ActionKind::DestructibleBreak, 0, "yardLight", ""},
+              {ActionKind::CharacterDie, 0, "priest01", ""}};
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
     EXPECT_EQ(s.actions[i].kind, rows[i].kind) << i;
@@ -164,6 +165,8 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 camera orbit 3\n", "line 1: unknown action 'camera orbit 3'"},
       {"1 character Tom sit\n", "line 1: unknown action 'character Tom sit'"},
       {"1 character Tom stand up\n", "line 1: unknown action 'character Tom stand up'"},
+      {"1 character die\n", "line 1: unknown action 'character die'"},
+      {"1 character priest01 die now\n", "line 1: unknown action 'character priest01 die now'"},
       {"1 character Tom dance\n", "line 1: unknown action 'character Tom dance'"},
       {"1 character Tom event\n", "line 1: unknown action 'character Tom event'"},
       {"1 character Tom event 100\n", "line 1: an event is a whole number 0..99"},
