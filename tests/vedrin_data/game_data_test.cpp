@@ -1821,7 +1821,8 @@ TEST_F(GameData, CharlessPlacesAndTheFinalWorldHaveWhatHisScriptFinds) {
   const std::map<std::string, std::string> expected = {
       {"lobby", "OBJ_WALL"},          {"pillar_main", "OBJ_ITEM"},          {"pillar_destruct01", "OBJ_DESTRUCTIBLE"},
       {"extinquisher", "OBJ_ITEM"},   {"pillar_destruct02", "OBJ_DESTRUCTIBLE"}, {"pillarCrash", "OBJ_CAMERA"},
-      {"Father", "OBJ_CHR"},          {"Priest01", "OBJ_CHR"},              {"Priest02", "OBJ_CHR"}};
+      {"Father", "OBJ_CHR"},          {"Priest01", "OBJ_CHR"},              {"Priest02", "OBJ_CHR"},
+      {"watermesh", "OBJ_TRIGGER"}}; // the day's weather falls from it
   for (const auto& [name, type] : expected) EXPECT_EQ(types[name], type) << name;
   Mesh lobby;
   ASSERT_TRUE(lobby.load(P(path("Obj/Final/lobby.mesh"))));
