@@ -32,6 +32,8 @@
 #include "frame/entry.h"
 #include "frame/game_states.h"
 #include "frame/loading_screen.h"
+#include "game/waypoint.h"
+#include "game/world_manager.h"
 #include "objects/destruct_object.h"
 #include "objects/doors_object.h"
 #include "objects/environment_presets.h"
@@ -114,6 +116,15 @@ bool HarnessDestructible(const VedrinRun::Action& a) {
     return true;
   }
   return false;
+}
+
+// The harness's "explode": the combustion power's blast at the first point
+// of the world's waypoint of that name.
+bool HarnessExplode(const VedrinRun::Action& a) {
+  Game::Waypoint* w = Game::World.findWaypoint(Str(a.text.c_str()));
+  if (!w || !w->points.elms()) return false;
+  GetSkillManager().explodeAt(w->points[0].pos);
+  return true;
 }
 
 // The doors the characters opened on their walks, by name, in the order first
@@ -673,6 +684,7 @@ int main(int argc, char** argv) {
   run.hooks.load = HarnessLoad;
   run.hooks.loadFile = HarnessLoadFile;
   run.hooks.destructible = HarnessDestructible;
+  run.hooks.explode = HarnessExplode;
   run.hooks.loading = [] { return bool(GetGameGlobals().loading.load()); };
   run.hooks.clockSpeed = [](int speed) { GetWorldTime().setSpeed(MV::Flt(speed)); };
   // As the debug menu's "Skip to chapter:": a chapter clears the intro.

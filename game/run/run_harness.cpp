@@ -239,6 +239,8 @@ struct Run::Impl {
         if (!hooks->usable || !hooks->usable(a)) fail(a, "the program refused the object's use");
       } else if (a.kind == ActionKind::DestructibleBreak) {
         if (!hooks->destructible || !hooks->destructible(a)) fail(a, "the program refused to break the object");
+      } else if (a.kind == ActionKind::Explode) {
+        if (!hooks->explode || !hooks->explode(a)) fail(a, "the program refused the blast");
       }
     }
   }

@@ -212,6 +212,10 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       a.kind = ActionKind::UsableUse;
       a.text = w[2];
       out.actions.push_back(a);
+    } else if (verb == "explode" && arity(1)) {
+      a.kind = ActionKind::Explode;
+      a.text = w[2];
+      out.actions.push_back(a);
     } else if (verb == "step" && arity(1)) {
       if (!Number(w[2], 1, 10, a.code)) return fail("a frame lasts a whole number of sixtieths 1..10");
       a.kind = ActionKind::FrameStep;

@@ -83,6 +83,9 @@
 //   <frame> destructible <name> break
 //                                 the breakable object of that name broken
 //                                 into its pieces, as telekinesis breaks it
+//   <frame> explode <waypoint>    the combustion power's blast at point 0 of
+//                                 the waypoint of that name, as a fire
+//                                 ball's explosion there
 //   <frame> step <n>              from this frame on each frame lasts n
 //                                 sixtieths of a second on the clock
 //                                 (1..10; 1, the start's, is 60 frames a
@@ -104,14 +107,14 @@ enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Sc
                         FocusBack, Clock, Chapter, Type, Cutscene, CutsceneEnd, CameraPeek, CameraShot,
                         CameraFixed, CharacterSit, CharacterStand, CharacterEvent, ItemThrow, ItemUse, ItemTake,
                         ItemAway, ItemPut, UsableUse, FrameStep, Report, ItemLift, CharacterControl, LessonEnd,
-                        DestructibleBreak, CharacterDie };
+                        DestructibleBreak, CharacterDie, Explode };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
   int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene, seconds, event or frame step
   int         dx = 0, dy = 0;
-  std::string text;       // click target, typed text, screenshot file, marker, character, item, object or
+  std::string text;       // click target, typed text, screenshot file, marker, character, item, object, waypoint or
                           // the save file a load reads (empty: the autosave)
   std::string arg;        // the chair a character sits on, the character an item is thrown at, the door
                           // or item an item is put on (empty: the usable trigger that takes it), the item a

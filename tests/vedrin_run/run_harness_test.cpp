@@ -440,8 +440,9 @@ TEST_F(RunHarnessTest, AUsableObjectsUseReachesTheProgramInItsFrame) {
 }
 
 // A load of a named save reaches the program with its file name (a plain
-// load its autosave's); a breakable object's break reaches it in its frame.
-TEST_F(RunHarnessTest, ANamedLoadAndABreakReachTheProgram) {
+// load its autosave's); a breakable object's break and a blast reach it in
+// their frames.
+TEST_F(RunHarnessTest, ANamedLoadABreakAndABlastReachTheProgram) {
   std::vector<std::string> calls;
   RunHooks                 hooks;
   hooks.load = [&calls] { return calls.push_back("autosave"), std::string(); };
@@ -453,15 +454,22 @@ TEST_F(RunHarnessTest, ANamedLoadAndABreakReachTheProgram) {
     calls.push_back(a.text + " at " + std::to_string(Updates));
     return a.text != "nothing";
   };
-  EXPECT_EQ(Start("40 destructible yardLight break\n41 load\n42 load Chapter 05c.sav\n50 quit\n", hooks), 0)
+  hooks.explode = [&calls](const Action& a) {
+    calls.push_back("blast at " + a.text + " at " + std::to_string(Updates));
+    return a.text != "nowhere";
+  };
+  EXPECT_EQ(Start("40 destructible yardLight break\n41 load\n42 load Chapter 05c.sav\n43 explode deathSpot\n50 quit\n",
+                  hooks),
+            0)
       << summary.error;
-  EXPECT_EQ(calls, (std::vector<std::string>{"yardLight at 39", "autosave", "Chapter 05c.sav"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"yardLight at 39", "autosave", "Chapter 05c.sav", "blast at deathSpot at 42"}));
   EXPECT_EQ(summary.loads, 2);
   const struct {
     const char* scenario;
     const char* error;
   } rows[] = {{"40 load Chapter 06.sav\n50 quit\n", "line 1: the load failed: no such save"},
-              {"40 destructible nothing break\n50 quit\n", "line 1: the program refused to break the object"}};
+              {"40 destructible nothing break\n50 quit\n", "line 1: the program refused to break the object"},
+              {"40 explode nowhere\n50 quit\n", "line 1: the program refused the blast"}};
   for (const auto& r : rows) {
     TearDown();
     SetUp();
@@ -471,6 +479,9 @@ TEST_F(RunHarnessTest, ANamedLoadAndABreakReachTheProgram) {
   TearDown();
   SetUp();
   EXPECT_EQ(Start("5 load x.sav\n9 quit\n", RunHooks()), 2) << "a program without named loads";
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 explode deathSpot\n9 quit\n", RunHooks()), 2) << "a program without blasts";
 }
 
 TEST_F(RunHarnessTest, FocusActionsReachTheApplication) {

@@ -92,14 +92,16 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
 // The running scene ended, a script's event, an item taken and one put into
 // another item, an item lifted by telekinesis, a character sent by mind
 // control to an item, the tutorial room's lesson handed back, a named save
-// loaded, a breakable object broken and a character's death.
+// loaded, a breakable object broken, a character's death and a blast at a
+// waypoint.
 TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
   Scenario    s;
   std::string error;
   ASSERT_TRUE(ParseScenario("3 cutscene end\n3 character Guest01 event 1\n4 item matches take\n"
                             "5 item ovenKnob put Oven\n6 character Tom event 0\n7 item lawnmower lift\n"
                             "8 character Gardener control lawnmower\n9 lesson end\n"
-                            "10 load Chapter 05c.sav\n11 destructible yardLight break\n12 character priest01 die\n",
+                            "10 load Chapter 05c.sav\n11 destructible yardLight break\n12 character priest01 die\n"
+                            "13 explode deathSpot\n",
                             s, error))
       << error;
   const struct {
@@ -117,7 +119,8 @@ TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
               {ActionKind::LessonEnd, 0, "", ""},
               {ActionKind::Load, 0, "Chapter 05c.sav", ""},
               {ActionKind::DestructibleBreak, 0, "yardLight", ""},
-              {ActionKind::CharacterDie, 0, "priest01", ""}};
+              {ActionKind::CharacterDie, 0, "priest01", ""},
+              {ActionKind::Explode, 0, "deathSpot", ""}};
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
     EXPECT_EQ(s.actions[i].kind, rows[i].kind) << i;
@@ -167,6 +170,8 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 character Tom stand up\n", "line 1: unknown action 'character Tom stand up'"},
       {"1 character die\n", "line 1: unknown action 'character die'"},
       {"1 character priest01 die now\n", "line 1: unknown action 'character priest01 die now'"},
+      {"1 explode\n", "line 1: unknown action 'explode'"},
+      {"1 explode deathSpot twice\n", "line 1: unknown action 'explode deathSpot twice'"},
       {"1 character Tom dance\n", "line 1: unknown action 'character Tom dance'"},
       {"1 character Tom event\n", "line 1: unknown action 'character Tom event'"},
       {"1 character Tom event 100\n", "line 1: an event is a whole number 0..99"},
