@@ -32,6 +32,8 @@
 #include "frame/entry.h"
 #include "frame/game_states.h"
 #include "frame/loading_screen.h"
+#include "game/waypoint.h"
+#include "game/world_manager.h"
 #include "objects/destruct_object.h"
 #include "objects/doors_object.h"
 #include "objects/environment_presets.h"
@@ -117,6 +119,15 @@ bool HarnessDestructible(const VedrinRun::Action& a) {
   return false;
 }
 
+// The harness's "explode": the combustion power's blast at the first point
+// of the world's waypoint of that name.
+bool HarnessExplode(const VedrinRun::Action& a) {
+  Game::Waypoint* w = Game::World.findWaypoint(Str(a.text.c_str()));
+  if (!w || !w->points.elms()) return false;
+  GetSkillManager().explodeAt(w->points[0].pos);
+  return true;
+}
+
 // The doors the characters opened on their walks, by name, in the order first
 // opened (noted after every frame, with the world's line): a door that swings
 // or stands open while a character is in its door state (12) with it.
@@ -183,8 +194,8 @@ ItemObject* NamedItem(const std::string& name);
 
 // The harness's "character": the first character of that name (letter case
 // ignored) sits on the chair, is asked to stand up, its script gets the
-// event, or - when it can be taken over - mind control sends it to the item
-// of that name, telekinesis letting go of what it held.
+// event or dies, or - when it can be taken over - mind control sends it to
+// the item of that name, telekinesis letting go of what it held.
 bool HarnessCharacter(const VedrinRun::Action& a) {
   GameGlobals& g = GetGameGlobals();
   for (Int i = 0; i < g.enemies.elms(); i++) {
@@ -203,9 +214,10 @@ bool HarnessCharacter(const VedrinRun::Action& a) {
       e.controlledMoveTo(*to);
       return true;
     }
-    if (a.kind == VedrinRun::ActionKind::CharacterEvent) {
+    if (a.kind == VedrinRun::ActionKind::CharacterEvent || a.kind == VedrinRun::ActionKind::CharacterDie) {
       if (!e.script) return false;
-      e.script->setState(a.code);
+      if (a.kind == VedrinRun::ActionKind::CharacterDie) e.script->die();
+      else e.script->setState(a.code);
       return true;
     }
     if (e.state != 26) return false;
@@ -694,6 +706,7 @@ int main(int argc, char** argv) {
   run.hooks.load = HarnessLoad;
   run.hooks.loadFile = HarnessLoadFile;
   run.hooks.destructible = HarnessDestructible;
+  run.hooks.explode = HarnessExplode;
   run.hooks.loading = [] { return bool(GetGameGlobals().loading.load()); };
   run.hooks.clockSpeed = [](int speed) { GetWorldTime().setSpeed(MV::Flt(speed)); };
   // As the debug menu's "Skip to chapter:": a chapter clears the intro.

@@ -230,7 +230,8 @@ struct Run::Impl {
                  a.kind == ActionKind::CameraFixed) {
         if (!hooks->camera || !hooks->camera(a)) fail(a, "the program refused the view");
       } else if (a.kind == ActionKind::CharacterSit || a.kind == ActionKind::CharacterStand ||
-                 a.kind == ActionKind::CharacterEvent || a.kind == ActionKind::CharacterControl) {
+                 a.kind == ActionKind::CharacterEvent || a.kind == ActionKind::CharacterControl ||
+                 a.kind == ActionKind::CharacterDie) {
         if (!hooks->character || !hooks->character(a)) fail(a, "the program refused the character's action");
       } else if (a.kind == ActionKind::ItemThrow || a.kind == ActionKind::ItemUse || a.kind == ActionKind::ItemTake ||
                  a.kind == ActionKind::ItemAway || a.kind == ActionKind::ItemPut || a.kind == ActionKind::ItemLift ||
@@ -241,6 +242,8 @@ struct Run::Impl {
         if (!hooks->usable || !hooks->usable(a)) fail(a, "the program refused the object's use");
       } else if (a.kind == ActionKind::DestructibleBreak) {
         if (!hooks->destructible || !hooks->destructible(a)) fail(a, "the program refused to break the object");
+      } else if (a.kind == ActionKind::Explode) {
+        if (!hooks->explode || !hooks->explode(a)) fail(a, "the program refused the blast");
       }
     }
   }

@@ -92,6 +92,9 @@ struct RunHooks {
   // A breakable object broken; false when the program refuses it (no such
   // object, or it is broken already).
   std::function<bool(const Action&)> destructible;
+  // The combustion power's blast at a waypoint's first point; false when
+  // the program refuses it (no waypoint of that name).
+  std::function<bool(const Action&)> explode;
   // The game world's state after a frame (the day, day or night, the
   // environment applied), empty outside play; each change is summed up.
   std::function<std::string()> world;

@@ -187,6 +187,10 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       a.text = w[2];
       a.arg = w[4];
       out.actions.push_back(a);
+    } else if (verb == "character" && args == 2 && w[3] == "die") {
+      a.kind = ActionKind::CharacterDie;
+      a.text = w[2];
+      out.actions.push_back(a);
     } else if (verb == "character" && ((args == 3 && w[3] == "sit") || (args == 2 && w[3] == "stand"))) {
       a.kind = w[3] == "sit" ? ActionKind::CharacterSit : ActionKind::CharacterStand;
       a.text = w[2];
@@ -215,6 +219,10 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       out.actions.push_back(a);
     } else if (verb == "usable" && args == 2 && w[3] == "use") {
       a.kind = ActionKind::UsableUse;
+      a.text = w[2];
+      out.actions.push_back(a);
+    } else if (verb == "explode" && arity(1)) {
+      a.kind = ActionKind::Explode;
       a.text = w[2];
       out.actions.push_back(a);
     } else if (verb == "step" && arity(1)) {

@@ -55,6 +55,8 @@
 //                                 the character of that name taken over by
 //                                 mind control and sent to the item of that
 //                                 name (what telekinesis held is let go)
+//   <frame> character <name> die  the character's script dies, as a scene's
+//                                 death ending makes it die
 //   <frame> character <name> event <n>
 //                                 the character's script gets event n
 //                                 (0..99), as a cutscene sends it
@@ -90,6 +92,9 @@
 //   <frame> destructible <name> break
 //                                 the breakable object of that name broken
 //                                 into its pieces, as telekinesis breaks it
+//   <frame> explode <waypoint>    the combustion power's blast at point 0 of
+//                                 the waypoint of that name, as a fire
+//                                 ball's explosion there
 //   <frame> step <n>              from this frame on each frame lasts n
 //                                 sixtieths of a second on the clock
 //                                 (1..10; 1, the start's, is 60 frames a
@@ -111,7 +116,7 @@ enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Sc
                         FocusBack, Clock, Chapter, Type, Cutscene, CutsceneEnd, CameraPeek, CameraShot,
                         CameraFixed, CharacterSit, CharacterStand, CharacterEvent, ItemThrow, ItemUse, ItemTake,
                         ItemAway, ItemPut, UsableUse, FrameStep, Report, ItemLift, CharacterControl, LessonEnd,
-                        DestructibleBreak, ExtraLevel, ItemDrop };
+                        DestructibleBreak, ExtraLevel, ItemDrop, CharacterDie, Explode };
 
 struct Action {
   int         frame = 0;
@@ -119,7 +124,7 @@ struct Action {
   int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene, seconds, event, frame step
                           // or extra level
   int         dx = 0, dy = 0;
-  std::string text;       // click target, typed text, screenshot file, marker, character, item, object or
+  std::string text;       // click target, typed text, screenshot file, marker, character, item, object, waypoint or
                           // the save file a load reads (empty: the autosave)
   std::string arg;        // the chair a character sits on, the character an item is thrown at or dropped on, the door
                           // or item an item is put on (empty: the usable trigger that takes it), the item a

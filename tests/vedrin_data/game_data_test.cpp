@@ -1551,8 +1551,9 @@ TEST_F(GameData, FabiussRoomAndCellarHaveWhatHisRitualUses) {
   EXPECT_GT(way.points.elms(), 3);
 }
 
-// Wayne's cellar: his body with its jacket and his three actions (the
-// swing's and the turn's events), the crosses that harm standing up, each a step
+// Wayne's cellar: Wayne himself, the only one of the world, with his
+// three actions, his body with its jacket and the actions' events (the
+// swing's and the turn's), the crosses that harm standing up, each a step
 // beyond its place of "crosses" (cross 1 point 0, cross 2 point 2, cross 3
 // point 1), the chamber door he locks, and the waiting place and knife he
 // shares with Fabius, found by the letter case his script gives.
@@ -1560,6 +1561,20 @@ TEST_F(GameData, WaynesCellarHasHisCrossesTheirPlacesAndTheChamberDoor) {
   AreaOnFile area;
   ASSERT_TRUE(area.load(path("World/world.world/Game/Area/1, 1")));
   std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  Int waynes = 0;
+  for (const char* a : WORLD_AREAS) {
+    AreaOnFile other;
+    ASSERT_TRUE(other.load(path(std::string("World/world.world/Game/Area/") + a))) << a;
+    for (Int i = 0; i < other.d.objs.elms(); i++)
+      if (const Param* n = other.d.objs[i].findParam(u"name")) waynes += Equal(n->asText(), "sguest");
+  }
+  EXPECT_EQ(waynes, 1);
+  ASSERT_TRUE(named.count("sguest"));
+  Game::AreaObj& wayne = *named["sguest"];
+  EXPECT_EQ(std::string(Str8(wayne.type())()), "OBJ_CHR");
+  ASSERT_TRUE(wayne.mesh());
+  EXPECT_TRUE(NameEndsWith(_Meshes.name(wayne.mesh()()), "Obj/Characters/sguest.mesh"));
+  const char16_t* const actionParams[3] = {u"action1", u"action2", u"action3"};
   ASSERT_TRUE(named.count("chamberdoor"));
   EXPECT_EQ(std::string(Str8(named["chamberdoor"]->type())()), "OBJ_DOOR");
   Game::Waypoint places;
@@ -1586,6 +1601,11 @@ TEST_F(GameData, WaynesCellarHasHisCrossesTheirPlacesAndTheChamberDoor) {
   } actions[] = {{"Anim/sguest/wait.anim", {}},
                  {"Anim/sguest/knife.anim", {"start", "yell", "end"}},
                  {"Anim/sguest/cross.anim", {"turn"}}};
+  for (Int i = 0; i < 3; i++) {
+    const Param* p = wayne.findParam(actionParams[i]);
+    ASSERT_TRUE(p) << i + 1;
+    EXPECT_EQ(std::string(Str8(p->asText())()), actions[i].anim);
+  }
   for (const auto& a : actions) {
     SCOPED_TRACE(a.anim);
     Animation anim;
@@ -1810,7 +1830,8 @@ TEST_F(GameData, CharlessPlacesAndTheFinalWorldHaveWhatHisScriptFinds) {
   const std::map<std::string, std::string> expected = {
       {"lobby", "OBJ_WALL"},          {"pillar_main", "OBJ_ITEM"},          {"pillar_destruct01", "OBJ_DESTRUCTIBLE"},
       {"extinquisher", "OBJ_ITEM"},   {"pillar_destruct02", "OBJ_DESTRUCTIBLE"}, {"pillarCrash", "OBJ_CAMERA"},
-      {"Father", "OBJ_CHR"},          {"Priest01", "OBJ_CHR"},              {"Priest02", "OBJ_CHR"}};
+      {"Father", "OBJ_CHR"},          {"Priest01", "OBJ_CHR"},              {"Priest02", "OBJ_CHR"},
+      {"watermesh", "OBJ_TRIGGER"}}; // the day's weather falls from it
   for (const auto& [name, type] : expected) EXPECT_EQ(types[name], type) << name;
   Mesh lobby;
   ASSERT_TRUE(lobby.load(P(path("Obj/Final/lobby.mesh"))));
@@ -2309,13 +2330,11 @@ TEST_F(GameData, EveryNameTheScenesLookUpIsInTheWorld) {
 
 // The Christmas dinner's seats: eight chairs round the dinner table, each
 // one a character can sit on (a chair without its animation ends the
-// program) and turned to the table, the father's glass on the table and
-// Wayne waiting beside the father.
+// program) and turned to the table, and the father's glass on the table.
 TEST_F(GameData, TheChristmasDinnersChairsStandRoundTheTable) {
-  AreaOnFile south, east;
+  AreaOnFile south;
   ASSERT_TRUE(south.load(path("World/world.world/Game/Area/0, 1")));
-  ASSERT_TRUE(east.load(path("World/world.world/Game/Area/1, 0")));
-  std::map<std::string, Game::AreaObj*> named = ByName(south.d), far = ByName(east.d);
+  std::map<std::string, Game::AreaObj*> named = ByName(south.d);
   ASSERT_TRUE(named.count("dinnerTable"));
   const Vec table = named["dinnerTable"]->matrixFinal().pos;
   for (int k = 1; k <= 8; k++) {
@@ -2337,7 +2356,4 @@ TEST_F(GameData, TheChristmasDinnersChairsStandRoundTheTable) {
   ASSERT_TRUE(named.count("wineglass"));
   EXPECT_EQ(std::string(Str8(named["wineglass"]->type())()), "OBJ_ITEM");
   EXPECT_LT(Dist(named["wineglass"]->matrixFinal().pos, table), 1.0f);
-  ASSERT_TRUE(far.count("sguest") && far.count("Father"));
-  EXPECT_EQ(std::string(Str8(far["sguest"]->type())()), "OBJ_CHR");
-  EXPECT_LT(Dist(far["sguest"]->matrixFinal().pos, far["Father"]->matrixFinal().pos), 2.0f);
 }

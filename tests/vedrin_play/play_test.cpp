@@ -137,10 +137,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The intro, the menu, the story's opening; back to the menu and the
     // first day's play; back to the menu and a new game; back to the menu
     // again and into play by the load window; the game ended by its own
-    // quit. Then six new games: the tutorial, a rainy day, a snowy day,
-    // day 9, the night of day 5 and day 17.
+    // quit. Then seven new games: the tutorial, a rainy day, a snowy day,
+    // day 9, the night of day 5, day 17 and the final world's fight.
     EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay "
-                               "menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay"))
+                               "menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
@@ -244,9 +244,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // night again.
     EXPECT_NE(r.out.find(" > day 0 night hell > day 0 day hell > day 0 night night3 > day 11 "), std::string::npos)
         << r.out;
-    // Chapter 9 wakes on day 8 in the tutorial room, whose lesson hands back
-    // to day 9.
-    EXPECT_NE(r.out.find(" > day 11 day nightstorm > day 7 day winter > day 8 day cloudy > day 8 day hell > day 8 day "
+    // Wayne's day-11 set-up turns the storm's day into its night (his clock
+    // at 1:30). Chapter 9 wakes on day 8 in the tutorial room, whose lesson
+    // hands back to day 9.
+    EXPECT_NE(r.out.find(" > day 11 day nightstorm > day 11 night nightstorm > day 7 day winter > day 8 day cloudy > day 8 day hell > day 8 day "
                          "cloudy > day 9 day spring > "),
               std::string::npos)
         << r.out;
@@ -298,9 +299,11 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // butler's day 6 starts cutscene 14, again after each load. Its seating
     // puts the household at the world's origin and sends each to a dining
     // chair round the dinner table: they are on their way (the chair's state
-    // 26) at the quit. Day 17 follows as a day of its own.
+    // 26) at the quit (the detective's place on his way moved a tenth of a
+    // metre with the run's day-11 changes). Day 17 follows as a day of its
+    // own, then day 18 in the house and the final world's night.
     EXPECT_NE(r.out.find(" > day 9 day spring > day 5 day cloudy > day 5 night nightstorm > day 6 day cloudy > day 6 "
-                         "day winterevening > day 17 day summerday\n"),
+                         "day winterevening > day 17 day summerday > day 18 day summerday > day 18 day night\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\ncutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
@@ -308,9 +311,11 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
                          "41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30)\n"),
               std::string::npos)
         << r.out;
-    EXPECT_TRUE(HasEntry(r.out, "Police01 state 26 at 1.3, 4.4 point 0")) << r.out;
+    EXPECT_TRUE(HasEntry(r.out, "Police01 state 26 at 1.3, 4.5 point 0")) << r.out;
+    // (Both loads above read them back; Dan's profile, deleted for the final
+    // world's game, took them with it.)
     for (const char* save : {"Dan/autosave.sav", "Dan/Chapter 05c.sav"})
-      EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + save)) << save;
+      EXPECT_FALSE(MVTest::Exists(SaveFolder(home) + save)) << save;
     // Day 17 (a new profile "Eve" in the place of Ben's, deleted) opens no
     // wake-up scene. The deputy's speech asked for the autosave; each lifted
     // statue drew a shot, which broke its cross (strictly in their order),
@@ -323,6 +328,17 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 34 at step 0")) << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Eve/autosave.sav"));
+    // The final world (a new profile "Fay" in the place of Dan's): the first
+    // priest's day started cutscene 39; the two priests' deaths brought the
+    // pillar down and cutscene 40; the pillar held over the Father on the
+    // death spot killed him, and his death started cutscene 36 (23, 30),
+    // still running at the quit.
+    EXPECT_TRUE(HasLine(r.out, "cutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
+                               "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), "
+                               "41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30), "
+                               "34 (21, 30), 39 (7, 30), 40 (7, 30), 36 (23, 30)"))
+        << r.out;
+    EXPECT_TRUE(HasLine(r.out, "cutscene: 36 at step 0")) << r.out;
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
           "next-day.png", "safe-open.png", "journal.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png",

@@ -333,9 +333,9 @@ TEST_F(RunHarnessTest, ALiftAControlledWalkAndALessonEndReachTheProgram) {
   EXPECT_EQ(Start("5 lesson end\n9 quit\n", RunHooks()), 2) << "a program without lessons";
 }
 
-// A scene ended as its script would, a script's event and an item taken
-// reach their hooks; ending a scene when none runs, or an event the program
-// refuses, names the line.
+// A scene ended as its script would, a script's event, an item taken and a
+// character's death reach their hooks; ending a scene when none runs, or an
+// event or a death the program refuses, names the line.
 TEST_F(RunHarnessTest, ASceneEndAnEventAndATakeReachTheProgram) {
   std::vector<std::string> calls;
   Bool                     running = true;
@@ -354,10 +354,14 @@ TEST_F(RunHarnessTest, ASceneEndAnEventAndATakeReachTheProgram) {
     calls.push_back(std::to_string(int(a.kind)) + " " + a.text);
     return true;
   };
-  EXPECT_EQ(Start("40 cutscene end\n41 character Guest01 event 1\n42 item matches take\n50 quit\n", hooks), 0)
+  EXPECT_EQ(Start("40 cutscene end\n41 character Guest01 event 1\n42 item matches take\n43 character priest01 die\n"
+                  "50 quit\n",
+                  hooks),
+            0)
       << summary.error;
   const std::vector<std::string> wanted = {"cutscene 0", std::to_string(int(ActionKind::CharacterEvent)) + " Guest01 1",
-                                           std::to_string(int(ActionKind::ItemTake)) + " matches"};
+                                           std::to_string(int(ActionKind::ItemTake)) + " matches",
+                                           std::to_string(int(ActionKind::CharacterDie)) + " priest01 0"};
   EXPECT_EQ(calls, wanted);
   EXPECT_EQ(ButtonDownAt, 0) << "a take presses no button";
   TearDown();
@@ -367,6 +371,10 @@ TEST_F(RunHarnessTest, ASceneEndAnEventAndATakeReachTheProgram) {
   TearDown();
   SetUp();
   EXPECT_EQ(Start("5 character Nobody event 1\n9 quit\n", hooks), 2);
+  EXPECT_EQ(summary.error, "line 1: the program refused the character's action");
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 character Nobody die\n9 quit\n", hooks), 2);
   EXPECT_EQ(summary.error, "line 1: the program refused the character's action");
   TearDown();
   SetUp();
@@ -432,8 +440,9 @@ TEST_F(RunHarnessTest, AUsableObjectsUseReachesTheProgramInItsFrame) {
 }
 
 // A load of a named save reaches the program with its file name (a plain
-// load its autosave's); a breakable object's break reaches it in its frame.
-TEST_F(RunHarnessTest, ANamedLoadAndABreakReachTheProgram) {
+// load its autosave's); a breakable object's break and a blast reach it in
+// their frames.
+TEST_F(RunHarnessTest, ANamedLoadABreakAndABlastReachTheProgram) {
   std::vector<std::string> calls;
   RunHooks                 hooks;
   hooks.load = [&calls] { return calls.push_back("autosave"), std::string(); };
@@ -445,15 +454,22 @@ TEST_F(RunHarnessTest, ANamedLoadAndABreakReachTheProgram) {
     calls.push_back(a.text + " at " + std::to_string(Updates));
     return a.text != "nothing";
   };
-  EXPECT_EQ(Start("40 destructible yardLight break\n41 load\n42 load Chapter 05c.sav\n50 quit\n", hooks), 0)
+  hooks.explode = [&calls](const Action& a) {
+    calls.push_back("blast at " + a.text + " at " + std::to_string(Updates));
+    return a.text != "nowhere";
+  };
+  EXPECT_EQ(Start("40 destructible yardLight break\n41 load\n42 load Chapter 05c.sav\n43 explode deathSpot\n50 quit\n",
+                  hooks),
+            0)
       << summary.error;
-  EXPECT_EQ(calls, (std::vector<std::string>{"yardLight at 39", "autosave", "Chapter 05c.sav"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"yardLight at 39", "autosave", "Chapter 05c.sav", "blast at deathSpot at 42"}));
   EXPECT_EQ(summary.loads, 2);
   const struct {
     const char* scenario;
     const char* error;
   } rows[] = {{"40 load Chapter 06.sav\n50 quit\n", "line 1: the load failed: no such save"},
-              {"40 destructible nothing break\n50 quit\n", "line 1: the program refused to break the object"}};
+              {"40 destructible nothing break\n50 quit\n", "line 1: the program refused to break the object"},
+              {"40 explode nowhere\n50 quit\n", "line 1: the program refused the blast"}};
   for (const auto& r : rows) {
     TearDown();
     SetUp();
@@ -463,6 +479,9 @@ TEST_F(RunHarnessTest, ANamedLoadAndABreakReachTheProgram) {
   TearDown();
   SetUp();
   EXPECT_EQ(Start("5 load x.sav\n9 quit\n", RunHooks()), 2) << "a program without named loads";
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 explode deathSpot\n9 quit\n", RunHooks()), 2) << "a program without blasts";
 }
 
 TEST_F(RunHarnessTest, FocusActionsReachTheApplication) {

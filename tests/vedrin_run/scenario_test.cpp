@@ -92,8 +92,8 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
 // The running scene ended, a script's event, an item taken and one put into
 // another item, an item lifted by telekinesis, a character sent by mind
 // control to an item, the tutorial room's lesson handed back, a named save
-// loaded, a breakable object broken, an extra level started and an item
-// dropped on a character.
+// loaded, a breakable object broken, an extra level started, an item
+// dropped on a character, a character's death and a blast at a waypoint.
 TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
   Scenario    s;
   std::string error;
@@ -101,7 +101,7 @@ TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
                             "5 item ovenKnob put Oven\n6 character Tom event 0\n7 item lawnmower lift\n"
                             "8 character Gardener control lawnmower\n9 lesson end\n"
                             "10 load Chapter 05c.sav\n11 destructible yardLight break\n12 extra 2\n"
-                            "13 item crate drop PriestExtra\n",
+                            "13 item crate drop PriestExtra\n14 character priest01 die\n15 explode deathSpot\n",
                             s, error))
       << error;
   const struct {
@@ -120,7 +120,9 @@ TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
               {ActionKind::Load, 0, "Chapter 05c.sav", ""},
               {ActionKind::DestructibleBreak, 0, "yardLight", ""},
               {ActionKind::ExtraLevel, 2, "", ""},
-              {ActionKind::ItemDrop, 0, "crate", "PriestExtra"}};
+              {ActionKind::ItemDrop, 0, "crate", "PriestExtra"},
+              {ActionKind::CharacterDie, 0, "priest01", ""},
+              {ActionKind::Explode, 0, "deathSpot", ""}};
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
     EXPECT_EQ(s.actions[i].kind, rows[i].kind) << i;
@@ -172,6 +174,10 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 camera orbit 3\n", "line 1: unknown action 'camera orbit 3'"},
       {"1 character Tom sit\n", "line 1: unknown action 'character Tom sit'"},
       {"1 character Tom stand up\n", "line 1: unknown action 'character Tom stand up'"},
+      {"1 character die\n", "line 1: unknown action 'character die'"},
+      {"1 character priest01 die now\n", "line 1: unknown action 'character priest01 die now'"},
+      {"1 explode\n", "line 1: unknown action 'explode'"},
+      {"1 explode deathSpot twice\n", "line 1: unknown action 'explode deathSpot twice'"},
       {"1 character Tom dance\n", "line 1: unknown action 'character Tom dance'"},
       {"1 character Tom event\n", "line 1: unknown action 'character Tom event'"},
       {"1 character Tom event 100\n", "line 1: an event is a whole number 0..99"},

@@ -202,6 +202,9 @@ std::vector<Game::AreaObj> FinalObjects() {
   v.push_back(dad);
   v.push_back(FromTemplate(++n, "Obj/Characters/Priest01.obj", LOBBY + Vec(-4, 0, 4)));
   v.push_back(FromTemplate(++n, "Obj/Characters/Priest02.obj", LOBBY + Vec(4, 0, 4)));
+  // The day's rain or snow goes on here: without it the weather ends the
+  // program as the world is entered.
+  v.push_back(WaterTrigger(++n, LOBBY + Vec(0, 12, 0)));
   return v;
 }
 } // namespace

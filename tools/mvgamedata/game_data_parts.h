@@ -263,6 +263,9 @@ void HouseChoresProps(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // around the house, appended to its objects (ids from n + 1).
 bool WriteWeatherModels(Out& out);
 void HouseWeather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The water mesh's trigger "watermesh" (the rain and snow fall from it; a
+// world a rainy or snowy day enters needs one) at `at`, with that id.
+MV::Game::AreaObj WaterTrigger(MV::Int id, const MV::Vec& at);
 // Jed's butchery (butcher_data.cpp): his body and actions, the saw's, the
 // carcass's, the freezer's and the lamp's models (the lamp's pieces and its
 // own material), the cleaver's, the saw button's, the bulb's (with its icon)

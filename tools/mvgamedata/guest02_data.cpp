@@ -81,9 +81,8 @@ bool WriteGuest02Models(Out& out, const std::string& world) {
   return out.done(file, w.save(out.path(file)));
 }
 
-// Wayne himself is not placed in the house: his day-11 set-up takes the
-// clock to half past one at night and saves chapter 11, while the default
-// run's day-11 game plays that day by daylight.
+// Wayne stands in his cellar: out of play before day 10, and on days 10
+// and 11 his script takes him to Fabius's waiting place.
 void HouseGuest02(std::vector<Game::AreaObj>& v, Int& n) {
   for (Int i = 0; i < 3; i++) {
     Game::AreaObj c =
@@ -100,5 +99,13 @@ void HouseGuest02(std::vector<Game::AreaObj>& v, Int& n) {
   NewParam(door, u"name", PARAM_STR).text = u"chamberdoor";
   door.sortParams();
   v.push_back(door);
+  Game::AreaObj wayne = Placed(++n, "OBJ_CHR", "Characters/sguest", CELLAR + Vec(5, 0.05f, 4));
+  NewParam(wayne, u"name", PARAM_STR).text = u"sguest";
+  NewParam(wayne, u"behaviorType", PARAM_INT).value.i = 2;
+  NewParam(wayne, u"action1", PARAM_STR).text = WAIT_ANIM;
+  NewParam(wayne, u"action2", PARAM_STR).text = KNIFE_ANIM;
+  NewParam(wayne, u"action3", PARAM_STR).text = CROSS_ANIM;
+  wayne.sortParams();
+  v.push_back(wayne);
 }
 } // namespace MVGameData

@@ -8,9 +8,7 @@
 // - the particles, the butler's bloodied head material and the cigarette;
 // - the scenes' waypoints by the butler's walk (read from his waypoint);
 // - the Christmas dinner's eight chairs "dining01" .. "dining08" round the
-//   dinner table (found by its name) and the father's wine glass on it;
-// - Wayne ("sguest"), who plays only in the call's scene so far, waiting
-//   beside the father (found by his name) out of the player's ways.
+//   dinner table (found by its name) and the father's wine glass on it.
 // The button's sound, the mind control beam's and the second blood burst's
 // particles, the narrations' video and the table's place "C07_cop" by uncle
 // Tom's bed are the other scenes' data.
@@ -258,7 +256,5 @@ void HouseScenes14To18(std::vector<Game::AreaObj>& v, Int& n) {
     // The father's glass on the table in front of his seat.
     v.push_back(FromTemplate(++n, WINE_GLASS, table + Vec(0.5f, TABLE_TOP, 0)));
   }
-  Vec father;
-  if (PlaceOf(v, u"Father", father)) v.push_back(FromTemplate(++n, "Obj/Characters/sguest.obj", father + Vec(0, 0, 1.5f)));
 }
 } // namespace MVGameData

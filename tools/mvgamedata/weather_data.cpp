@@ -103,15 +103,19 @@ bool WriteWeatherModels(Out& out) {
          WriteRainShader(out);
 }
 
-void HouseWeather(std::vector<Game::AreaObj>& v, Int& n) {
-  // The water mesh: a trigger with no body, so neither rays nor the player
-  // meet it.
-  Game::AreaObj water = Placed(++n, "OBJ_TRIGGER", nullptr, WATER_AT);
+// The water mesh: a trigger with no body, so neither rays nor the player
+// meet it.
+Game::AreaObj WaterTrigger(Int id, const Vec& at) {
+  Game::AreaObj water = Placed(id, "OBJ_TRIGGER", nullptr, at);
   water.mesh(true, MeshPtr().require(u"Obj/Outside/watermesh.mesh"));
   NewParam(water, u"name", PARAM_STR).text = u"watermesh";
   NewParam(water, u"disabled", PARAM_BOOL).value.b = true;
   water.sortParams();
-  v.push_back(water);
+  return water;
+}
+
+void HouseWeather(std::vector<Game::AreaObj>& v, Int& n) {
+  v.push_back(WaterTrigger(++n, WATER_AT));
   v.push_back(Placed(++n, "OBJ_STATIC", "Outside/garden_ground", Vec(20, 0.01f, 8)));
   v.push_back(Placed(++n, "OBJ_STATIC", "House/hall_ceiling", HALL_CEILING_AT));
   const char16_t* const tufts[2] = {u"grassObject01", u"grassObject02"};
