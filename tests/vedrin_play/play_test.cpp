@@ -138,9 +138,11 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // first day's play; back to the menu and a new game; back to the menu
     // again and into play by the load window; the game ended by its own
     // quit. Then seven new games: the tutorial, a rainy day, a snowy day,
-    // day 9, the night of day 5, day 17 and the final world's fight.
+    // day 9, the night of day 5, day 17 and the final world's fight; last
+    // an extra level from the main menu.
     EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay "
-                               "menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay"))
+                               "menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay "
+                               "menu gameplay"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
@@ -301,10 +303,19 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // chair round the dinner table: they are on their way (the chair's state
     // 26) at the quit (the detective's place on his way moved a tenth of a
     // metre with the run's day-11 changes). Day 17 follows as a day of its
-    // own, then day 18 in the house and the final world's night.
+    // own, then day 18 in the house and the final world's night; last the
+    // extra level's arena under its own preset, then the one its completed
+    // wave drew.
     EXPECT_NE(r.out.find(" > day 9 day spring > day 5 day cloudy > day 5 night nightstorm > day 6 day cloudy > day 6 "
-                         "day winterevening > day 17 day summerday > day 18 day summerday > day 18 day night\n"),
+                         "day winterevening > day 17 day summerday > day 18 day summerday > day 18 day night > day 0 "
+                         "day extra > day 0 day fall\n"),
               std::string::npos)
+        << r.out;
+    // The extra level: its first wave of eight priests, one struck by the
+    // barrel, three burnt by the self-combustion, the player caught; the run's
+    // score is the arena's best on file (above the generator's 50; the second
+    // run finds the first one's and makes the same).
+    EXPECT_TRUE(HasLine(r.out, "extra level 1: 1 waves, up to 8 priests, 3 burnt, 1 struck, caught, best on file 275"))
         << r.out;
     EXPECT_NE(r.out.find("\ncutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
                          "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), 41 (7, 30), "
@@ -348,9 +359,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     }
     // The pause menu's options window and its key bindings, shown once each;
     // the tutorial room's, the rain's, the chore's, the snow's, the lawn's,
-    // the night's end's, the morning's and the tearoom's pictures.
+    // the night's end's, the morning's, the tearoom's and the arena's pictures.
     for (const char* shot : {"options.png", "keys.png", "tutorial-profile.png", "tutorial-end.png", "rain-sheltered.png",
-                             "chore.png", "snow.png", "lawn.png", "night-end.png", "morning.png", "tearoom.png"})
+                             "chore.png", "snow.png", "lawn.png", "night-end.png", "morning.png", "tearoom.png",
+                             "extra-level.png"})
       EXPECT_EQ(MVTest::ReadFile(Installed->dir.file("shots/") + shot).substr(1, 3), "PNG") << shot;
     // The marker shot took the picture away from the fixed shot of the view.
     const auto shot = [](const char* name) { return MVTest::ReadFile(Installed->dir.file("shots/") + name); };
