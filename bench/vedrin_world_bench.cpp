@@ -243,7 +243,10 @@ struct House {
   }
 };
 
-void BM_VedrinCharactersVersusChr(benchmark::State& state) {
+// Ours against the engine character's update alone, frame by frame, in a
+// scene of `count` characters: `warmup` frames first, so that the spawns,
+// the first orders and the allocations of first use are made.
+template <class Scene> void RunVersusChr(benchmark::State& state, Int warmup, Int count) {
   Platform::Win32::SetLogging(false);
   Platform::PhysX::Harness::Reset();
   const bool was_manual = Platform::ClockIsManual();
@@ -258,29 +261,31 @@ void BM_VedrinCharactersVersusChr(benchmark::State& state) {
   ResourceLoader<PhysBody> = LoadWalkerBody;
   long allocs = 0, frames = 0;
   {
-    House house;
-    // Spawned and into their walks, the allocations of first use made.
-    for (Int i = 0; i < 120; i++) house.frame(), house.ours(), house.reference(), house.physics();
+    Scene scene;
+    for (Int i = 0; i < warmup; i++) scene.frame(), scene.ours(), scene.reference(), scene.physics();
     MVBench::VersusClock clock;
     for (auto _ : state) {
-      house.frame();
+      scene.frame();
       MemCountBytes(true);
       clock.start();
-      house.ours();
+      scene.ours();
       clock.oursDone();
       allocs += MemAllocs();
       MemCountBytes(false);
       frames++;
-      house.reference();
+      scene.reference();
       clock.theirsDone(state);
-      house.physics();
+      scene.physics();
     }
     clock.report(state, "ours/chr");
     state.counters["allocs/frame"] = frames ? Flt(allocs) / Flt(frames) : 0;
-    state.SetItemsProcessed(state.iterations() * Walkers);
+    state.SetItemsProcessed(state.iterations() * count);
   }
   EndScene(was_manual);
 }
+
+// The house's walkers spawned and into their walks.
+void BM_VedrinCharactersVersusChr(benchmark::State& state) { RunVersusChr<House>(state, 120, Walkers); }
 MV_BENCHMARK(BM_VedrinCharactersVersusChr)->UseManualTime();
 
 // --- an extra level's priests --------------------------------------------------------------------
@@ -384,44 +389,8 @@ struct ExtraArena {
   }
 };
 
-void BM_VedrinExtraLevelVersusChr(benchmark::State& state) {
-  Platform::Win32::SetLogging(false);
-  Platform::PhysX::Harness::Reset();
-  const bool was_manual = Platform::ClockIsManual();
-  Platform::ClockManual(true);
-  Time.create();
-  Time.update();
-  if (!Physics.createTry(CSS_NONE, false, u"physx/")) MVBench::Fail();
-  Physics.timestep(PHYS_TIMESTEP_VARIABLE);
-  ResourceLoader<Skeleton> = LoadWalkerRig;
-  ResourceLoader<Animation> = LoadWalkerClip;
-  ResourceLoader<Mesh> = LoadWalkerMesh;
-  ResourceLoader<PhysBody> = LoadWalkerBody;
-  long allocs = 0, frames = 0;
-  {
-    ExtraArena arena;
-    // The set-up and the first chase orders made, the allocations of first use with them.
-    for (Int i = 0; i < 180; i++) arena.frame(), arena.ours(), arena.reference(), arena.physics();
-    MVBench::VersusClock clock;
-    for (auto _ : state) {
-      arena.frame();
-      MemCountBytes(true);
-      clock.start();
-      arena.ours();
-      clock.oursDone();
-      allocs += MemAllocs();
-      MemCountBytes(false);
-      frames++;
-      arena.reference();
-      clock.theirsDone(state);
-      arena.physics();
-    }
-    clock.report(state, "ours/chr");
-    state.counters["allocs/frame"] = frames ? Flt(allocs) / Flt(frames) : 0;
-    state.SetItemsProcessed(state.iterations() * Priests);
-  }
-  EndScene(was_manual);
-}
+// The arena set up and the first chase orders made.
+void BM_VedrinExtraLevelVersusChr(benchmark::State& state) { RunVersusChr<ExtraArena>(state, 180, Priests); }
 MV_BENCHMARK(BM_VedrinExtraLevelVersusChr)->UseManualTime();
 
 // --- items -------------------------------------------------------------------------------------
