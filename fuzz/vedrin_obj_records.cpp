@@ -2,8 +2,9 @@
 // picks a class, the rest goes to its load. Any bytes load or fail without
 // ending the program; a record that loads saves again, that copy loads, and
 // saves to a record of the same size with the same fields of the class's own
-// (a template's matrix is made orthonormal again by every load, which need
-// not give the same bits). Classes: 0 the non-player character (its
+// (a template's axes are given their lengths by the first load, and every
+// later load keeps those bits: what a class derives from them, such as a
+// light's house floor, comes back the same). Classes: 0 the non-player character (its
 // template chooses its script), 1 the door, 2 the world clock, 3 the
 // cutscene camera marker, 4 the static object, 5 the room marker, 6 the
 // debris piece, 7 the usable animated object, 8 the cone light, 9 the

@@ -7,6 +7,8 @@
 //   the cache       _Objs, Objs
 #include "game/obj_params.h"
 
+#include <cmath>
+
 #include "application/frame_hooks.h"
 #include "base/exit.h"
 #include "base/global_order.h"
@@ -92,6 +94,23 @@ Bool ObjParams::base(const ObjParamsPtr& base) {
 }
 
 // --- the base chain ---------------------------------------------------------------------------------
+namespace {
+// Gives an axis its length, scaled in double precision: a float scaling of
+// a tiny axis (its squares below float's normal range) misses the length by
+// parts in a million. An axis already that long (to within the rounding of
+// its floats) keeps its bits, so that every load of a saved template leaves
+// the matrix the first load made: what the game derives from the scale (a
+// light's house floor) comes back the same. An exactly zero axis stays.
+void AxisLength(Vec& v, Flt length) {
+  const Dbl q = Dbl(v.x) * v.x + Dbl(v.y) * v.y + Dbl(v.z) * v.z;
+  if (q == 0) return;
+  const Dbl l = std::sqrt(q);
+  if (std::abs(l - length) <= length * 1e-6) return;
+  const Dbl r = length / l;
+  v.set(Flt(v.x * r), Flt(v.y * r), Flt(v.z * r));
+}
+} // namespace
+
 ObjParams& ObjParams::updateBase() {
   const ObjParams* b = _base();
   if (!(overrideFlags & OVR_TYPE)) _type = b ? b->_type : Str();
@@ -102,15 +121,9 @@ ObjParams& ObjParams::updateBase() {
   if (!(overrideFlags & OVR_ACCESS)) _access = b ? b->_access : OBJ_ACCESS_DYNAMIC;
   if (!(overrideFlags & OVR_PATH)) _path = b ? b->_path : OBJ_PATH_CREATE;
   if (!(overrideFlags & OVR_SCALE)) {
-    if (b) {
-      matrix.x.setLength(b->matrix.x.length());
-      matrix.y.setLength(b->matrix.y.length());
-      matrix.z.setLength(b->matrix.z.length());
-    } else {
-      matrix.x.normalize();
-      matrix.y.normalize();
-      matrix.z.normalize();
-    }
+    AxisLength(matrix.x, b ? b->matrix.x.length() : 1);
+    AxisLength(matrix.y, b ? b->matrix.y.length() : 1);
+    AxisLength(matrix.z, b ? b->matrix.z.length() : 1);
   }
   return *this;
 }

@@ -4,9 +4,9 @@
 // refusals of damaged data.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,6 +109,28 @@ class ObjParamsTest : public testing::Test {
   MVTest::TempDir                      dir;
   std::vector<ObjParams::ObjParamsPtr> kept;
 };
+
+// A template without a base or scale of its own takes unit axes; loading it
+// again (a saved game's template) keeps the bits the first pass made, also
+// for axes whose float squares leave float's normal range.
+TEST_F(ObjParamsTest, UnitAxesAreReachedOnceAndThenKept) {
+  const Vec axes[] = {{0, 0, 4}, {0.6f, 0.8f, 0}, {3e-20f, 0, 0}, {1e-39f, 2e-39f, 0}, {1e30f, 1e30f, 0}};
+  for (const Vec& axis : axes) {
+    ObjParams p;
+    p.matrix.x = p.matrix.y = p.matrix.z = axis;
+    p.updateBase();
+    const Matrix first = p.matrix;
+    EXPECT_NEAR(p.matrix.x.length(), 1, 1e-6f) << axis.x << " " << axis.y;
+    const double l = std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z);
+    EXPECT_TRUE(MVTest::Near(p.matrix.x, Vec(float(axis.x / l), float(axis.y / l), float(axis.z / l))));
+    p.updateBase();
+    EXPECT_EQ(std::memcmp(&first, &p.matrix, sizeof(Matrix)), 0) << axis.x << " " << axis.y;
+  }
+  ObjParams zero;
+  zero.matrix.x.set(0);
+  zero.updateBase();
+  EXPECT_EQ(zero.matrix.x, Vec(0, 0, 0)) << "an exactly zero axis stays";
+}
 
 // c.obj: a static object with a mesh, scale (2, 3, 4), path blocking and the
 // parameters "c" and "shared"; b.obj over it sets access and "b"; a.obj
