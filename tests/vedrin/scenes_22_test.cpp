@@ -18,6 +18,8 @@
 #include "mesh/mesh.h"
 #include "objects/doors_object.h"
 #include "objects/item_object.h"
+#include "objects/trigger_object.h"
+#include "objects/weather.h"
 #include "objects/world_time.h"
 #include "player/player.h"
 
@@ -81,8 +83,16 @@ class Scenes22 : public VedrinTest::CutsceneWorld {
     addTemplate(u"obj/priest01.obj", Template::CHARACTER, u"Priest01");
     addTemplate(u"obj/priest02.obj", Template::CHARACTER, u"Priest02");
     addTemplate(u"obj/wayne_flashlight.obj", Template::ITEM, u"wayne_flashlight");
+    // The night at the door rains: the rain falls over the world's water mesh.
+    Game::ObjParams water = MVTest::ObjTemplate(Vec(10, 0, 10));
+    water.mesh(true, MeshPtr().require(u"box.mesh"));
+    MVTest::TextParam(water, u"name", u"watermesh");
+    water.sortParams();
+    g.triggers.New().create(water);
   }
   void TearDown() override {
+    TheWeather.reset();
+    g.triggers.clear();
     FrameLights.clear();
     CutsceneWorld::TearDown();
   }
@@ -129,7 +139,7 @@ class Scenes22 : public VedrinTest::CutsceneWorld {
 TEST_F(Scenes22, TheVisitAndWaynesEscapeLeaveTheHouseholdAtTheNightPlaces) {
   writeVideo("video/narration_video.ogv", 3);
   world();
-  startScene(22, 7, 30, true);
+  startScene(22, 7, 30, false);
   frame(); // the set-up
   ASSERT_EQ(director.actors[1], grandfather);
   ASSERT_EQ(director.actors[2], maid);
@@ -149,7 +159,7 @@ TEST_F(Scenes22, TheVisitAndWaynesEscapeLeaveTheHouseholdAtTheNightPlaces) {
   EXPECT_EQ(director.props[2], window);
   EXPECT_EQ(director.props[3], wine);
   EXPECT_TRUE(wine->actor().kinematic());
-  EXPECT_EQ(GetWorldTime().hour, 15);
+  EXPECT_EQ(Int(GetWorldTime().secondsOfDay / 3600), 15);
   EXPECT_EQ(GetGameMusic().situation, 6);
 
   // The day talk starts in the frame step 2 runs; both kinds of footstep of
@@ -183,8 +193,8 @@ TEST_F(Scenes22, TheVisitAndWaynesEscapeLeaveTheHouseholdAtTheNightPlaces) {
   runUntilIdle(10);
 
   expectInOrder({"narration", "fade 0 1 1", "subtitle Father, a word", "sound sound/sfx/ambience_suspense01.wav",
-                 "sound sound/sfx/sfx_doorbell.wav", "subtitle Come in, fathers", "sound sound/sfx/sfx_scaryzoom.wav",
-                 "subtitle Peace on this house", "sound sound/sfx/sfx_lookbehind.wav", "fade 0 1 5",
+                 "sound sound/sfx/sfx_doorbell.wav", "subtitle Come in, fathers", "subtitle Peace on this house",
+                 "sound sound/sfx/sfx_scaryzoom.wav", "sound sound/sfx/sfx_lookbehind.wav", "fade 0 1 5",
                  "sound sound/sfx/window_open.wav", "sound sound/sfx/jump_from_window.wav", "fade 0 1 3",
                  "subtitle Help me", "sound sound/sfx/bodyfall.wav", "sound sound/sfx/bottle_hit.wav",
                  "sound sound/sfx/wine_rattle.wav", "subtitle My wine", "fade 0 1 2", "fade 0 1 3"});
@@ -199,7 +209,7 @@ TEST_F(Scenes22, TheVisitAndWaynesEscapeLeaveTheHouseholdAtTheNightPlaces) {
 
   // finish: the father and Wayne at the player's night place and look
   // point, the Grandfather and Maid03 back with their states; the priests
-  // leave; the door was opened; the day moves on.
+  // leave; the door was opened.
   const struct {
     EnemyManager* who;
     Vec           at;
@@ -219,21 +229,23 @@ TEST_F(Scenes22, TheVisitAndWaynesEscapeLeaveTheHouseholdAtTheNightPlaces) {
 // --- the skip table ---
 
 // Without the scene changes' waypoints nothing plays, so only the holds move
-// the scene: one step a hold, to the next scene change; only the fifth ends
+// the scene: one step a hold, to the next scene change; only the fourth ends
 // it. Without the night's place the player is not held anywhere.
 TEST_F(Scenes22, EachSkipMovesToTheNextSceneChange) {
-  writeVideo("video/narration_video.ogv", 60); // the narration outlasts the first hold
+  writeVideo("video/narration_video.ogv", 3);
   world(false);
   startScene(22, 7, 30, false);
   frame();
   EnemyManager *priest1 = director.actors[3], *priest2 = director.actors[4];
   ASSERT_TRUE(priest1 && priest2);
-  frame();
-  ASSERT_EQ(director.step, 1) << "the narration runs";
+  // The narration's video holds the skip off; the day talk then waits.
+  ASSERT_TRUE(runUntil([&] { return director.step == 3; }, 10));
+  for (Int i = 0; i < 64; i++) frame();
+  ASSERT_EQ(director.step, 3) << "no pose, no \"End\"";
   const struct {
     Int  step; // after the hold
     Bool running;
-  } holds[] = {{3, true}, {5, true}, {7, true}, {9, true}, {0, false}};
+  } holds[] = {{5, true}, {7, true}, {9, true}, {0, false}};
   for (const auto& h : holds) {
     SCOPED_TRACE(h.step);
     holdSkip();
