@@ -14,6 +14,7 @@
 #include "characters/enemy_manager.h"
 #include "cutscene_world.h"
 #include "frame/game_music.h"
+#include "frame/game_states.h"
 #include "graphics/light.h"
 #include "mesh/mesh.h"
 #include "objects/doors_object.h"
