@@ -3,7 +3,7 @@
 // flashlight and its cone, the bottle that breaks; where finish leaves the
 // four household actors; two footsteps of one event in one frame; the skip
 // stepping through the scene changes (without their waypoints, so that only
-// the skip moves it); the set-up's exits.
+// the skip moves it); the elders missing; the set-up's exits.
 //
 // Sections: fixture · the whole scene · the skip table · the exits
 #include <gtest/gtest.h>
@@ -105,13 +105,13 @@ class Scenes22 : public VedrinTest::CutsceneWorld {
   DoorsObject*  door = nullptr;
   const Vec     GRANDFATHER_AT{4, 0, 4}, MAID_AT{6, 0, 4}, FATHER_AT{8, 0, 4}, WAYNE_AT{10, 0, 4};
   const Vec     DAY0{5, 0.1f, 8}, DAY1{5, 0.6f, 10}, NIGHT0{9, 0.1f, 8}, NIGHT1{9, 0.25f, 10};
-  void world(Bool places = true, Bool withMaid = true, Bool withWayne = true) {
+  void world(Bool places = true, Bool withMaid = true, Bool withWayne = true, Bool withElders = true) {
     door = &addDoor(u"maindoor02", Vec(9, 0, 7));
     window = &addItem(u"c9window", Vec(12, 1, 6));
     wine = &addItem(u"gfwine", Vec(4, 0.2f, 5));
-    grandfather = &addActor(u"grandfather", GRANDFATHER_AT);
+    if (withElders) grandfather = &addActor(u"grandfather", GRANDFATHER_AT);
     if (withMaid) maid = &addActor(u"Maid03", MAID_AT);
-    father = &addActor(u"father", FATHER_AT);
+    if (withElders) father = &addActor(u"father", FATHER_AT);
     if (withWayne) wayne = &addActor(u"sguest", WAYNE_AT);
     if (places) {
       addWaypoint(u"Cutscene09a", {DAY0, DAY1});
@@ -120,7 +120,7 @@ class Scenes22 : public VedrinTest::CutsceneWorld {
       addWaypoint(u"Cut09d", {Vec(12, 0.1f, 9)});
     }
     for (Int i = 0; i < 3; i++) frame(); // past their spawning
-    grandfather->state = 2;
+    if (grandfather) grandfather->state = 2;
     if (maid) maid->state = 7;
   }
   // The walking sounds recorded so far.
@@ -262,6 +262,24 @@ TEST_F(Scenes22, EachSkipMovesToTheNextSceneChange) {
   EXPECT_LT(Dist(father->ctrl.actor.pos(), FATHER_AT), 0.05f) << "his own save, not overwritten";
   EXPECT_LT(Dist(wayne->ctrl.actor.pos(), WAYNE_AT), 0.05f);
   EXPECT_TRUE(priest1->removeRequest && priest2->removeRequest);
+}
+
+// Without the Grandfather and the father their moves are skipped: the two
+// talks that wait for their "End" pass by skips, Wayne's two scenes by his
+// own; the bottle stays where it stood.
+TEST_F(Scenes22, WithoutTheGrandfatherAndTheFatherTheirMovesAreSkipped) {
+  writeVideo("video/narration_video.ogv", 3);
+  world(true, true, true, false);
+  const Vec bottleAt = wine->pos();
+  startScene(22, 7, 30, false);
+  ASSERT_TRUE(runUntil([&] { return director.step == 3; }, 10));
+  holdSkip();
+  ASSERT_EQ(director.step, 5);
+  holdSkip();
+  ASSERT_EQ(director.step, 7);
+  runUntilIdle(10);
+  EXPECT_LT(Dist(wine->pos(), bottleAt), 0.3f) << "no hand to carry it";
+  EXPECT_LT(Dist(wayne->ctrl.actor.pos(), NIGHT1 + Vec(0, 0, -1)), 0.05f);
 }
 
 // --- the exits ---
