@@ -29,6 +29,7 @@ void Cutscene18();
 void Cutscene19();
 void Cutscene20();
 void Cutscene21();
+void Cutscene22();
 } // namespace Scene
 
 namespace {
@@ -58,6 +59,7 @@ const struct {
     {19, Scene::Cutscene19},
     {20, Scene::Cutscene20},
     {21, Scene::Cutscene21},
+    {22, Scene::Cutscene22},
 };
 } // namespace
 
