@@ -168,7 +168,8 @@ void SetUp23() {
       p->hidden = false;
       d.savedPos[PLAYER_AT] = *p1 - Vec(0, 0.15f, 0);
       d.savedPos[PLAYER_LOOK] = *p1 - BACK;
-      PlacePlayer(d.savedPos[PLAYER_AT], d.savedPos[PLAYER_LOOK]);
+      p->pos(d.savedPos[PLAYER_AT]);
+      ChrFaceTowards(*p, d.savedPos[PLAYER_LOOK]);
       p->playAnimation(CutAnim("10C", "vedrin"));
     }
   }

@@ -29,7 +29,9 @@
 #include "objects/item_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/static_object.h"
+#include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
+#include "objects/weather.h"
 #include "part_meshes.h"
 #include "player/effects_manager.h"
 #include "player/player.h"
@@ -120,6 +122,12 @@ class Scenes23To26 : public VedrinTest::CutsceneWorld {
     player->handPoint = player->skel.findPoint("HandPoint");
     player->mesh.require(u"player23.mesh");
     player->setClothes(0);
+    // The stormy night rains over the world's water mesh.
+    Game::ObjParams water = MVTest::ObjTemplate(Vec(10, 0, 10));
+    water.mesh(true, MeshPtr().require(u"box.mesh"));
+    MVTest::TextParam(water, u"name", u"watermesh");
+    water.sortParams();
+    g.triggers.New().create(water);
   }
   void TearDown() override {
     for (const char16_t* m : {u"straps23.mesh", u"knife23.mesh", u"player23.mesh", u"scene.mesh"})
@@ -129,9 +137,13 @@ class Scenes23To26 : public VedrinTest::CutsceneWorld {
     fx.blurOn = false;
     SkillManager& skills = GetSkillManager();
     skills.cancelCombustion();
+    skills.buildUpSound.del(); // the singleton's sound goes before the sound layer
+    fx.explosionSound.del();
     skills.setAllLevels(0);
     skills.phase = 0;
     FrameLights.clear();
+    TheWeather.reset();
+    g.triggers.clear();
     g.coneLights.clear();
     g.usableAnimated.clear();
     CutsceneWorld::TearDown();
@@ -148,7 +160,9 @@ class Scenes23To26 : public VedrinTest::CutsceneWorld {
   const Vec     FABIUS_AT{3, 0, 3}, WAYNE_AT{5, 0, 3}, CROSS1_AT{12, 0.5f, 3};
   const Vec     BEDSIDE[4] = {Vec(4, 0.1f, 6), Vec(4, 0.1f, 9), Vec(6, 0.1f, 9), Vec(2, 0.1f, 9)};
   const Vec     FINAL[2] = {Vec(8, 0.1f, 8), Vec(8, 0.25f, 9.2f)};
-  const Vec     START[2] = {Vec(14, 0.1f, 14), Vec(14, 0.1f, 13)};
+  // The player's room about the light that falls into it, which the camera
+  // then sees.
+  const Vec     START[2] = {Vec(-2.5f, 7.6f, -2), Vec(-2.5f, 7.6f, 1)};
   const Vec     READING{9, 0.1f, 3}, FINAL_PLACE{10, 0.1f, 6};
   struct Without {
     Bool finalSpot, fabius;
@@ -252,7 +266,7 @@ TEST_F(Scenes23To26, Cutscene24TheNightVisit) {
   frame(); // the set-up
   EXPECT_EQ(director.actors[1], fabius);
   EXPECT_FLOAT_EQ(D.viewFov(), PI_6);
-  EXPECT_EQ(GetWorldTime().hour, 23);
+  EXPECT_EQ(Int(GetWorldTime().secondsOfDay / 3600), 23);
   EXPECT_EQ(GetGameMusic().situation, 1);
   EXPECT_FALSE(roomLight->switchedOn);
   EXPECT_TRUE(player->skeletonOnly) << "the alternate body";
