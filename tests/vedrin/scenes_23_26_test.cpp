@@ -21,6 +21,7 @@
 #include "characters/guest02.h"
 #include "cutscene_world.h"
 #include "frame/game_music.h"
+#include "frame/game_states.h"
 #include "game/object_fixtures.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
