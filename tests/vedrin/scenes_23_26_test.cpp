@@ -505,3 +505,25 @@ TEST_F(Scenes23To26, Cutscene23EndsAtOnceWithoutFabiussPose) {
   }
 }
 } // namespace scenes_23_26_test
+
+namespace scenes_23_26_test {
+// --- an empty world ---
+
+// Without any of their characters, props or places the four scenes skip
+// every move that needs them: 23 ends at its first step frame, the others
+// wait for an "End" that does not come and end at the first skip.
+TEST_F(Scenes23To26, TheScenesRunInAnEmptyWorld) {
+  for (Int number : {23, 24, 25, 26}) {
+    SCOPED_TRACE(number);
+    startScene(number, 23, 30, false);
+    frame(); // the set-up
+    frame();
+    if (number != 23) {
+      EXPECT_TRUE(director.running());
+      holdSkip();
+    }
+    EXPECT_FALSE(director.running()) << "at step " << director.step;
+    EXPECT_FALSE(player->skeletonOnly);
+  }
+}
+} // namespace scenes_23_26_test
