@@ -30,6 +30,10 @@ void Cutscene19();
 void Cutscene20();
 void Cutscene21();
 void Cutscene22();
+void Cutscene23();
+void Cutscene24();
+void Cutscene25();
+void Cutscene26();
 } // namespace Scene
 
 namespace {
@@ -60,6 +64,10 @@ const struct {
     {20, Scene::Cutscene20},
     {21, Scene::Cutscene21},
     {22, Scene::Cutscene22},
+    {23, Scene::Cutscene23},
+    {24, Scene::Cutscene24},
+    {25, Scene::Cutscene25},
+    {26, Scene::Cutscene26},
 };
 } // namespace
 
