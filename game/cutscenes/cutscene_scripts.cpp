@@ -29,6 +29,10 @@ void Cutscene18();
 void Cutscene19();
 void Cutscene20();
 void Cutscene21();
+void Cutscene27();
+void Cutscene28();
+void Cutscene29();
+void Cutscene30();
 } // namespace Scene
 
 namespace {
@@ -58,6 +62,10 @@ const struct {
     {19, Scene::Cutscene19},
     {20, Scene::Cutscene20},
     {21, Scene::Cutscene21},
+    {27, Scene::Cutscene27},
+    {28, Scene::Cutscene28},
+    {29, Scene::Cutscene29},
+    {30, Scene::Cutscene30},
 };
 } // namespace
 
