@@ -12,7 +12,6 @@
 // only when none has.
 //
 // Index: timings · writers · the scenes' files · placed objects
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "graphics/particles.h"
 #include "math/box.h"
 #include "math/shape.h"
+#include "mesh/mesh.h"
 #include "physics/phys_body.h"
 #include "placed_objects.h"
 
@@ -102,12 +102,15 @@ const struct {
 };
 constexpr char BOOK_MODEL[] = "Items/satanbook", WINDOW_MODEL[] = "Items/tutorwindow";
 constexpr char BOOK_TEMPLATE[] = "Obj/Items/satanbook.obj", WINDOW_TEMPLATE[] = "Obj/Items/tutorwindow.obj";
-constexpr char BULLET[] = "obj/special/bullet.obj", BULLET_BODY[] = "Obj/special/bullet.phys";
+constexpr char BULLET[] = "obj/special/bullet.obj", BULLET_MODEL[] = "Special/bullet";
 
 // --- writers ---
-// The name is already in the data set (the lookups keep the case).
+// The name is already in the data set: the file layer finds a file whatever
+// the case of its name, so a name that differs only in case is that file.
 bool Written(const Out& out, const std::string& name) {
-  return std::find(out.files.begin(), out.files.end(), name) != out.files.end();
+  for (const std::string& f : out.files)
+    if (Equal(Str(f.c_str())(), Str(name.c_str())())) return true;
+  return false;
 }
 
 // `length` seconds swaying `bone` a little, with the events.
@@ -143,12 +146,13 @@ bool WriteParticles(Out& out) {
 
 // The bullet the shot sends out of the tutor's head: a small flying piece.
 bool WriteBullet(Out& out) {
-  PhysBody ball;
-  ball.parts.New().create(Ball(0.01f, Vec(0, 0, 0)));
-  if (!out.done(BULLET_BODY, ball.save(out.path(BULLET_BODY)))) return false;
-  Game::ObjParams o;
+  if (!WriteBoxModel(out, BULLET_MODEL, "Mtrl/House/wall.mtrl", Box(Vec(-0.01f, 0, -0.01f), Vec(0.01f, 0.02f, 0.01f))))
+    return false;
+  const std::string base = std::string("Obj/") + BULLET_MODEL;
+  Game::ObjParams   o;
   o.type(true, "OBJ_DEBRIS");
-  o.phys(true, PhysBodyPtr().require(Str(BULLET_BODY)));
+  o.mesh(true, MeshPtr().require(Str((base + ".mesh").c_str())));
+  o.phys(true, PhysBodyPtr().require(Str((base + ".phys").c_str())));
   NewParam(o, u"colDestroy", PARAM_BOOL).value.b = true;
   o.sortParams();
   return out.done(BULLET, o.save(out.path(BULLET)));
