@@ -16,6 +16,7 @@
 #include "characters/enemy_manager.h"
 #include "cutscene_world.h"
 #include "cutscenes/scene_moves.h"
+#include "frame/game_music.h"
 #include "frame/localization.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
@@ -454,7 +455,9 @@ TEST_F(Scenes27To30, TheLockedSuicideEndsAtOnceWithoutAPose) {
     startScene(28, 7, 30, false);
     EXPECT_LE(runUntilIdle(1), 3);
     EXPECT_FALSE(director.skipLocked);
-    if (c.tutor) EXPECT_EQ(c.tutor->state, 1) << "the ending's death ran";
+    if (c.tutor) {
+      EXPECT_EQ(c.tutor->state, 1) << "the ending's death ran";
+    }
   }
 }
 } // namespace scenes_27_30_test
