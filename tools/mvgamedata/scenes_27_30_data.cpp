@@ -158,14 +158,16 @@ bool WriteBullet(Out& out) {
   return out.done(BULLET, o.save(out.path(BULLET)));
 }
 
-// The book (carried in the hand) and the window pane (held still in its
-// frame until the shot breaks it).
+// The book (lying still where the father walks by, carried in his hand in
+// the scene) and the window pane (held still in its frame until the shot
+// breaks it).
 bool WriteProps(Out& out) {
   if (!WriteBoxModel(out, BOOK_MODEL, "Mtrl/House/cloth.mtrl", Box(Vec(-0.1f, 0, -0.14f), Vec(0.1f, 0.05f, 0.14f))) ||
       !WriteBoxModel(out, WINDOW_MODEL, "Mtrl/House/wall.mtrl", Box(Vec(-0.5f, 0, -0.02f), Vec(0.5f, 0.8f, 0.02f))))
     return false;
   Game::ObjParams book, window;
   ItemTemplate(book, std::string("Obj/") + BOOK_MODEL, u"satanbook", 2);
+  NewParam(book, u"static", PARAM_BOOL).value.b = true;
   book.sortParams();
   ItemTemplate(window, std::string("Obj/") + WINDOW_MODEL, u"tutorwindow", 3);
   NewParam(window, u"static", PARAM_BOOL).value.b = true;
@@ -215,11 +217,13 @@ bool WriteScenes27To30(Out& out) {
 }
 
 // --- placed objects ---
+// Each beside its character's place and out of his walk: the door west of
+// the grandfather's round.
 void HouseScenes27To30(std::vector<Game::AreaObj>& v, Int& n) {
   Vec father, grandfather, tutor;
   if (PlaceOf(v, u"Father", father)) v.push_back(FromTemplate(++n, BOOK_TEMPLATE, father + Vec(0.6f, 0.1f, 0.4f)));
   if (PlaceOf(v, u"Grandfather", grandfather))
-    v.push_back(WithText(Placed(++n, "OBJ_DOOR", "House/door", grandfather + Vec(1.5f, 0, 0)), u"name", u"grandfatherroom01"));
+    v.push_back(WithText(Placed(++n, "OBJ_DOOR", "House/door", grandfather + Vec(-1.5f, 0, 1)), u"name", u"grandfatherroom01"));
   if (PlaceOf(v, u"Tutor", tutor)) v.push_back(FromTemplate(++n, WINDOW_TEMPLATE, tutor + Vec(0, 1.2f, -1.5f)));
 }
 } // namespace MVGameData
