@@ -250,7 +250,8 @@ class Scenes27To30 : public VedrinTest::CutsceneWorld {
 TEST_F(Scenes27To30, Cutscene27TheBookThenTheParentsThenTheHouseholdAsTheStoryGoesOn) {
   const Study s = studyWorld();
   // Without the next day, whose set-up would take the deputy's flags over.
-  const Int   day = GetWorldTime().day;
+  const Int day = GetWorldTime().day;
+  s.father->idleTalkRange = 9; // his script's day set-up gives every day but 13 and 14 its own
   startScene(27, 7, 30, false);
   frame(); // the set-up
   ASSERT_EQ(director.actors[1], s.father);
@@ -287,7 +288,7 @@ TEST_F(Scenes27To30, Cutscene27TheBookThenTheParentsThenTheHouseholdAsTheStoryGo
   EXPECT_EQ(sk.mindControlLevel, 5);
   EXPECT_EQ(sk.combustionLevel, 0);
   EXPECT_EQ(GetWorldTime().day, day);
-  EXPECT_FALSE(s.father->cutsceneActor) << "his script begun again";
+  EXPECT_EQ(s.father->idleTalkRange, 2) << "his script begun again for day 12";
 }
 
 // --- 28 ---
