@@ -22,6 +22,7 @@
 #include "mesh/mesh.h"
 #include "objects/doors_object.h"
 #include "objects/item_object.h"
+#include "objects/object_debris.h"
 #include "objects/static_object.h"
 #include "objects/world_time.h"
 #include "part_meshes.h"
@@ -52,6 +53,18 @@ Bool LoadTutorSkel(Skeleton& s, const Str& name) {
     p.pos = at;
     p.bone = 0;
   }
+  return true;
+}
+
+// The scene world's templates, with the bullet a flying piece of its own.
+Bool (*SceneTemplate)(Game::ObjParams&, const Str&) = nullptr;
+Bool LoadBulletTemplate(Game::ObjParams& t, const Str& name) {
+  if (!Equal(name(), u"obj/special/bullet.obj")) return SceneTemplate(t, name);
+  t.type(true, "OBJ_DEBRIS");
+  t.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+  t.phys(true, PhysBodyPtr().require(u"item.phys"));
+  MVTest::NewParam(t, u"colDestroy", PARAM_BOOL).value.b = false;
+  t.sortParams();
   return true;
 }
 
@@ -95,6 +108,8 @@ class Scenes27To30 : public VedrinTest::CutsceneWorld {
     CutsceneWorld::SetUp();
     SceneSkel = ResourceLoader<Skeleton>;
     ResourceLoader<Skeleton> = LoadTutorSkel;
+    SceneTemplate = ResourceLoader<Game::ObjParams>;
+    ResourceLoader<Game::ObjParams> = LoadBulletTemplate;
     for (const AnimRow& r : ANIMS) {
       const std::u16string base = r.file;
       anims.push_back({base + u".anim", r.length, r.body});
@@ -108,7 +123,6 @@ class Scenes27To30 : public VedrinTest::CutsceneWorld {
     // Longer than a hold of the skip key.
     ASSERT_NO_FATAL_FAILURE(writeVideo("video/narration_video.ogv", 40));
     addTemplate(u"obj/particles/dust/largedustcloud.obj", Template::STATIC);
-    addTemplate(u"obj/special/bullet.obj", Template::STATIC);
     using namespace Scene;
     std::vector<Line> lines{{CHARLES_CUT, 38, u"The book."},      {CHARLES_CUT, 39, u"At last."},
                             {CHARLES_CUT, 40, u"Nancy."},         {CHARLES_CUT, 41, u"It is done."},
@@ -137,6 +151,7 @@ class Scenes27To30 : public VedrinTest::CutsceneWorld {
     EffectsManager& fx = GetEffectsManager();
     for (Particles& p : fx.slots) p.del();
     fx.timedOn = false;
+    g.debris.clear();
     CutsceneWorld::TearDown();
   }
 
@@ -337,8 +352,14 @@ TEST_F(Scenes27To30, Cutscene28TheTutorShootsHimselfUnderTheBeamAndDies) {
   EXPECT_TRUE(VedrinTest::Hidden(*c.tutor->mesh, 3)) << "HeadNormal hidden";
   EXPECT_TRUE(c.tutor->decal);
   EXPECT_EQ(GetGameMusic().situation, 5);
-  ASSERT_EQ(g.statics.elms(), statics + 1) << "the bullet";
-  EXPECT_LT(Dist(g.statics[statics].pos(), c.tutor->skel.findPoint("BloodPoint")->pos), 1e-3f);
+  // The bullet flies out of "BloodPoint" along its direction, through
+  // everything.
+  const OrientP* shotFrom = c.tutor->skel.findPoint("BloodPoint");
+  ASSERT_EQ(g.debris.elms(), 1) << "the bullet";
+  ObjectDepris& bullet = g.debris[0];
+  EXPECT_FALSE(bullet.actor().collision());
+  EXPECT_GT(Dot(bullet.actor().vel(), shotFrom->dir), 9);
+  EXPECT_LT(Dist(bullet.pos(), shotFrom->pos), 0.5f);
   EffectsManager& fx = GetEffectsManager();
   OrientP*        wound = c.tutor->skel.findPoint("BloodPoint2");
   for (Int slot : {6, 7, 8, 9}) EXPECT_EQ(fx.slots[slot].src_ptr, wound) << slot;
@@ -346,7 +367,7 @@ TEST_F(Scenes27To30, Cutscene28TheTutorShootsHimselfUnderTheBeamAndDies) {
   ASSERT_TRUE(runUntil([&] { return c.tutor->mainMotion.time > 1.55f; }, 60));
   EXPECT_FALSE(c.revolver->actor().kinematic() || c.revolver->isStatic) << "let go at \"DetachGun\"";
   runUntilIdle(60);
-  EXPECT_EQ(g.statics.elms(), statics + 2) << "the dust cloud of his fall";
+  EXPECT_EQ(g.statics.elms(), statics + 1) << "the dust cloud of his fall";
   EXPECT_EQ(c.tutor->state, 1) << "his script's death";
   EXPECT_FALSE(director.skipLocked);
   EXPECT_EQ(GetWorldTime().day, day) << "no next day";
