@@ -228,8 +228,8 @@ void Shoot28(EnemyManager& tutor) {
   // 2.
   if (Game::Obj* bullet = CreateProp("special/bullet", tutor.pos(), 1); bullet && blood) {
     bullet->matrix(PointMatrix(*blood, blood->perp, blood->dir));
-    if (ObjectDepris* piece = dynamic_cast<ObjectDepris*>(bullet))
-      piece->actor().collision(false).addVel(blood->dir * 10);
+    if (ObjectDepris* flying = dynamic_cast<ObjectDepris*>(bullet))
+      flying->actor().collision(false).addVel(blood->dir * 10);
   }
   // 3.
   for (Int k : {SPLAT, SPLAT2})
