@@ -161,6 +161,16 @@ constexpr Int REVOLVER = 0, WINDOW = 1, SPLAT = 5, SPLAT2 = 6; // prop slots
 constexpr Int HELD_AT = 2, HELD_TOWARD = 3;          // scratch saves: where the player watches from
 constexpr Int EYE_PART = 2;
 constexpr Flt EYE_DARKEN = 0.02f, EYE_FACTOR = 0.8f;
+// Particles of an effects slot: the file and its size (seconds for the
+// timed sprays).
+struct Burst {
+  Int     slot;
+  CChar8* file;
+  Flt     size;
+};
+const Burst EXTRA_GORE[] = {{0, "bloodburst.particle", 2}, {1, "bloodburst3.particle", 3}, {3, "bloodburst2.particle", 3}};
+const Burst WOUND_SPRAYS[] = {{7, "bloodSpray5.particle", 10}, {8, "bloodSpray3.particle", 10}, {9, "bloodSpray2.particle", 10}};
+const Burst WOUND_BURSTS[] = {{10, "bloodburst.particle", 2}, {11, "bloodburst3.particle", 3}, {12, "bloodburst2.particle", 3}};
 
 // The tutor is still in the pose this scene gave him: without it his "End"
 // never comes.
@@ -255,13 +265,9 @@ void Shoot28(EnemyManager& tutor) {
   if (blood) fx.particlesAt(5, blood->pos, "bloodburst6.particle", false, blood->dir, 1);
   if (blood2) {
     // 7.
-    fx.particlesAtOrient(7, blood2, 10, "bloodSpray5.particle");
-    fx.particlesAtOrient(8, blood2, 10, "bloodSpray3.particle");
-    fx.particlesAtOrient(9, blood2, 10, "bloodSpray2.particle");
+    for (const Burst& b : WOUND_SPRAYS) fx.particlesAtOrient(b.slot, blood2, b.size, b.file);
     // 8.
-    fx.particlesAt(10, blood2->pos, "bloodburst.particle", false, blood2->dir, 2);
-    fx.particlesAt(11, blood2->pos, "bloodburst3.particle", false, blood2->dir, 3);
-    fx.particlesAt(12, blood2->pos, "bloodburst2.particle", false, blood2->dir, 3);
+    for (const Burst& b : WOUND_BURSTS) fx.particlesAt(b.slot, blood2->pos, b.file, false, blood2->dir, b.size);
   }
   // 9.
   tutor.decal = true;
@@ -292,11 +298,8 @@ void Run28() {
     if (Event(TUTOR28, "Gunsound")) SoundPlay("sound/sfx/effect_gunshot.ogg", tutor->pos(), 1, 1, VOLUME_FX);
     if (Event(TUTOR28, "Shoot")) Shoot28(*tutor);
     if (Event(TUTOR28, "extraGore")) {
-      EffectsManager& fx = GetEffectsManager();
-      const Vec       head = tutor->headPos();
-      fx.particlesAt(0, head, "bloodburst.particle", false, Vec(0, 0, 0), 2);
-      fx.particlesAt(1, head, "bloodburst3.particle", false, Vec(0, 0, 0), 3);
-      fx.particlesAt(3, head, "bloodburst2.particle", false, Vec(0, 0, 0), 3);
+      for (const Burst& b : EXTRA_GORE)
+        GetEffectsManager().particlesAt(b.slot, tutor->headPos(), b.file, false, Vec(0, 0, 0), b.size);
     }
     if (Event(TUTOR28, "Drop")) {
       GetCameraControl().shake.addFade(0.3f);
@@ -331,25 +334,25 @@ void Run29() {
 
 // --- cutscene 30 ---
 constexpr Int FATHER30 = 1, DETECTIVE30 = 2;
+const struct {
+  Int     slot;
+  CChar8 *name, *file;
+} TALK30[] = {{FATHER30, "Father", "Anim/cutscenes/Cut15_father.anim"},
+              {DETECTIVE30, "Police01", "Anim/cutscenes/Cut15_detective.anim"}};
 
 void Run30() {
   CutsceneDirector& d = Dir();
   if (!d.prepared) {
     GetGameMusic().play(6);
-    TakeActor(FATHER30, "Father", true);
-    TakeActor(DETECTIVE30, "Police01", true);
-    if (Point("Cutscene15", 0)) {
-      StandardAt(FATHER30, "Cutscene15", "Anim/cutscenes/Cut15_father.anim");
-      StandardAt(DETECTIVE30, "Cutscene15", "Anim/cutscenes/Cut15_detective.anim");
-    }
+    for (const auto& a : TALK30) TakeActor(a.slot, a.name, true);
+    for (const auto& a : TALK30) StandardAt(a.slot, "Cutscene15", a.file);
     d.prepared = true;
     return;
   }
   LinesIn(DETECTIVE30, DETECTIVE_CUT, 34, 38);
   LinesIn(FATHER30, CHARLES_CUT, 43, 45);
   FollowBone(DETECTIVE30);
-  Footsteps(FATHER30, "tile", 1);
-  Footsteps(DETECTIVE30, "tile", 1);
+  for (const auto& a : TALK30) Footsteps(a.slot, "tile", 1);
   if (Event(DETECTIVE30, "End") || d.step > 0) d.finish();
 }
 } // namespace Scene::scenes_27_30
