@@ -29,6 +29,10 @@ void Cutscene18();
 void Cutscene19();
 void Cutscene20();
 void Cutscene21();
+void Cutscene31();
+void Cutscene32();
+void Cutscene33();
+void Cutscene34();
 } // namespace Scene
 
 namespace {
@@ -58,6 +62,10 @@ const struct {
     {19, Scene::Cutscene19},
     {20, Scene::Cutscene20},
     {21, Scene::Cutscene21},
+    {31, Scene::Cutscene31},
+    {32, Scene::Cutscene32},
+    {33, Scene::Cutscene33},
+    {34, Scene::Cutscene34},
 };
 } // namespace
 
