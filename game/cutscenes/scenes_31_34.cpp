@@ -11,6 +11,8 @@
 //
 // Index: names · shared moves · cutscene 31 · cutscene 32 · cutscene 33 ·
 // cutscene 34
+#include <initializer_list>
+
 #include "base/exit.h"
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
@@ -21,6 +23,7 @@
 #include "frame/localization.h"
 #include "frame/story_screen.h"
 #include "graphics/display.h"
+#include "math/random.h"
 #include "mesh/mesh.h"
 #include "objects/doors_object.h"
 #include "objects/game_globals.h"
@@ -186,7 +189,7 @@ void SetUp32() {
   if (Player* p = ThePlayer()) {
     if (const Vec* p1 = Point("Cutscene18", 1)) {
       p->ctrl.actor.pos(*p1);
-      ChrFaceTowards(*p, p->pos() - Vec(1, 0, 0));
+      ChrFaceTowards(*p, *p1 - Vec(1, 0, 0));
     }
     p->playAnimation(CutAnim("18", "vedrin"));
   }

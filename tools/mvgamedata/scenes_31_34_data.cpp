@@ -82,7 +82,7 @@ const SceneAnim ANIMS[] = {
     {"Anim/cutscenes/Cut20_detective.anim", 6, {{"Line1", 1.0f}, {"Line2", 3.0f}}, {}},
     {"Anim/cutscenes/Cut20_sheriff.anim", 6, {{"Line1", 0.5f}, {"Punch", 1.5f}, {"Ground", 2.5f}}, {}},
     {"Anim/cutscenes/Cut20_mother.anim", 6, {{"Eyes", 2.2f}}, {}},
-    {"Anim/cutscenes/Cut20_vedrin.anim", 6, {}, {}},
+    // The player's "Anim/cutscenes/Cut20_vedrin.anim" comes with the piano's scene.
     // 34: the fan takes the deputy's head.
     {"Anim/cutscenes/CutDeputyDeath.anim",
      5,
@@ -101,13 +101,14 @@ const SceneAnim ANIMS[] = {
 };
 
 // --- sounds ---
+// (The male mumbling and the deputy's "wow3" come with the grandfather's and
+// the mechanic's data.)
 const char* const SOUNDS[] = {
     "sound/sfx/sfx_handcuffs.wav",
     "sound/sfx/effect_punch.ogg",
     "sound/sfx/effect_nailgun.ogg",
     "sound/sfx/effect_gore01.ogg",
     "sound/voiceovers_en/vo_cop_mumbling.wav",
-    "sound/voiceovers_en/vo_male_mumbling.wav",
     "Sound/VoiceOvers_en/vo_narration_8.wav",
     "sound/sfx/deputy_afterdrop.wav",
     "sound/sfx/deputy_dropdown.wav",
@@ -115,7 +116,6 @@ const char* const SOUNDS[] = {
     "sound/sfx/deputy_flyby.wav",
     "sound/sfx/deputy_propelbreak.wav",
     "sound/sfx/deputy_propelhit.wav",
-    "sound/VoiceOvers_en/vo_deputy_wow3.wav",
     "sound/VoiceOvers_en/vo_deputy_wow5.wav",
 };
 constexpr char FAN_ANIM[] = "Anim/items/tearoomceilingfan3.anim";
