@@ -68,6 +68,7 @@ class Scenes31To34 : public VedrinTest::CutsceneWorld {
           {"MotherDie", 0.3f},
           {"Shoot", 0.35f},
           {"EyesStop", 0.4f},
+          {"EyesNormal", 0.45f},
           {"Line2", 1.0f},
           {"End", 3.5f}}},
         {u"Anim/cutscenes/Cut20_detective.anim", 4, {{"Line1", 0.5f}, {"Line2", 0.5f}}},
@@ -268,6 +269,13 @@ struct NailGunWorld {
 
 class Scenes33 : public Scenes31To34 {
  protected:
+  Material eyes;     // the father's eyes, on part 2 of the scenes' mesh
+  MeshPtr  eyesMesh; // given back its own at the end
+  void TearDown() override {
+    if (eyesMesh) eyesMesh->parts[2].setMaterial(MaterialPtr());
+    eyesMesh.clear();
+    Scenes31To34::TearDown();
+  }
   NailGunWorld world33(Bool withGun = true) {
     // The father's muzzle.
     Skeleton* rig = Skeletons.require(u"scene.skel");
@@ -290,6 +298,9 @@ class Scenes33 : public Scenes31To34 {
       w.gun = &addItem(u"nailgun", Vec(8, 0.2f, 9)); // the last in the container is taken
     }
     settle();
+    eyes.color = Vec4(0.5f, 0.5f, 0.5f, 1);
+    eyesMesh = w.father->mesh;
+    eyesMesh->parts[2].setMaterial(MaterialPtr(&eyes));
     return w;
   }
 };
@@ -309,12 +320,21 @@ TEST_F(Scenes33, Cutscene33TheNailGunAndTheTearoom) {
   EXPECT_LT(Dist(w.gun->pos(), BoneJoint(*w.father, Scene::CAMERA_BONE)), 0.01f)
       << "on the father's \"Extern01\" from the first frame";
   EXPECT_EQ(director.focusActor, 3);
+  // His eyes darken from "Eyes" on (within "EyesStart" to "EyesStop") and
+  // are white again at "EyesNormal".
+  ASSERT_TRUE(runUntil([&] { return w.father->mainMotion.time > 0.22f; }, 30));
+  EXPECT_EQ(eyes.color.x, 0.5f) << "not before \"Eyes\"";
   ASSERT_TRUE(runUntil([&] { return w.father->mainMotion.time > 0.32f; }, 30));
   EXPECT_TRUE(static_cast<Mother*>(w.mother->script)->dead) << "her script's death at \"MotherDie\"";
   EXPECT_FALSE(w.mother->mesh->parts[4].flag & MSHP_HIDDEN) << "\"gore\"";
   EXPECT_TRUE(w.mother->mesh->parts[3].flag & MSHP_HIDDEN) << "\"normal\"";
   EXPECT_EQ(w.mother->eyelids, 1);
   EXPECT_TRUE(GetEffectsManager().bloodOn);
+  ASSERT_TRUE(runUntil([&] { return w.father->mainMotion.time > 0.38f; }, 30));
+  EXPECT_LT(eyes.color.x, 0.45f);
+  EXPECT_EQ(eyes.color.x, eyes.color.z);
+  ASSERT_TRUE(runUntil([&] { return w.father->mainMotion.time > 0.46f; }, 30));
+  EXPECT_EQ(eyes.color, Vec4(1, 1, 1, 1));
   runUntilIdle(90);
   expectInOrder({"sound sound/voiceovers_en/vo_cop_mumbling.wav", "subtitle Nancy.", "subtitle Easy now.",
                  "sound sound/sfx/telekenesis.wav", "sound sound/sfx/ui_level_up.wav", "subtitle Drop it!",
