@@ -104,11 +104,13 @@ Material* MindMaterial(EnemyManager* e) {
   if (!e || !e->mesh || e->mesh->parts.elms() <= MIND_PART) return nullptr;
   return e->mesh->parts[MIND_PART].material(0)();
 }
+// The darkening runs every frame of a window that slow motion stretches
+// over hundreds of frames: it stops at black rather than going negative.
 void Darken(EnemyManager* e) {
   if (Material* m = MindMaterial(e)) {
-    m->color.x -= DARKEN;
-    m->color.y -= DARKEN;
-    m->color.z -= DARKEN;
+    m->color.x = Max(0.0f, m->color.x - DARKEN);
+    m->color.y = Max(0.0f, m->color.y - DARKEN);
+    m->color.z = Max(0.0f, m->color.z - DARKEN);
     m->validate();
   }
 }

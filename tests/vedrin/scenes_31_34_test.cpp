@@ -333,6 +333,10 @@ TEST_F(Scenes33, Cutscene33TheNailGunAndTheTearoom) {
   ASSERT_TRUE(runUntil([&] { return w.father->mainMotion.time > 0.38f; }, 30));
   EXPECT_LT(eyes.color.x, 0.45f);
   EXPECT_EQ(eyes.color.x, eyes.color.z);
+  // The slow motion stretches the window over far more than 25 frames: the
+  // eyes stop at black.
+  ASSERT_TRUE(runUntil([&] { return w.father->mainMotion.time > 0.399f; }, 30));
+  EXPECT_EQ(eyes.color, Vec4(0, 0, 0, 1));
   ASSERT_TRUE(runUntil([&] { return w.father->mainMotion.time > 0.46f; }, 30));
   EXPECT_EQ(eyes.color, Vec4(1, 1, 1, 1));
   runUntilIdle(90);
