@@ -72,7 +72,7 @@ class Scenes31To34 : public VedrinTest::CutsceneWorld {
           {"Line2", 1.0f},
           {"End", 3.5f}}},
         {u"Anim/cutscenes/Cut20_detective.anim", 4, {{"Line1", 0.5f}, {"Line2", 0.5f}}},
-        {u"Anim/cutscenes/Cut20_sheriff.anim", 4, {{"Line1", 0.15f}, {"Punch", 0.6f}}},
+        {u"Anim/cutscenes/Cut20_sheriff.anim", 4, {{"Line1", 0.15f}, {"Punch", 0.6f}, {"Ground", 0.7f}}},
         {u"Anim/cutscenes/Cut20_mother.anim", 4, {{"Eyes", 0.28f}}},
         {u"Anim/cutscenes/Cut20_vedrin.anim", 4, {}},
         {u"Anim/cutscenes/CutDeputyDeath.anim",
@@ -293,6 +293,7 @@ class Scenes33 : public Scenes31To34 {
     addWaypoint(u"tearoomPos", {Vec(12, 0.9f, 12)});
     addWaypoint(u"copTearoomPos", {Vec(12, 0.9f, 15)});
     addMarker("tearoomCam", Vec(14, 2, 10));
+    addTemplate(u"obj/particles/dust/largedustcloud.obj", Template::STATIC);
     if (withGun) {
       addItem(u"nailgun", Vec(8, 0.2f, 8));
       w.gun = &addItem(u"nailgun", Vec(8, 0.2f, 9)); // the last in the container is taken
@@ -339,6 +340,15 @@ TEST_F(Scenes33, Cutscene33TheNailGunAndTheTearoom) {
   EXPECT_EQ(eyes.color, Vec4(0, 0, 0, 1));
   ASSERT_TRUE(runUntil([&] { return w.father->mainMotion.time > 0.46f; }, 30));
   EXPECT_EQ(eyes.color, Vec4(1, 1, 1, 1));
+  // The deputy falls: a dust cloud under his "Body" and one under his
+  // "Spine2".
+  const Int statics = g.statics.elms();
+  ASSERT_TRUE(runUntil([&] { return w.deputy->mainMotion.time > 0.71f; }, 30));
+  ASSERT_EQ(g.statics.elms(), statics + 2);
+  for (Int i = 0; i < 2; i++) {
+    const Vec bone = w.deputy->skel.findBone(i == 0 ? "Body" : "Spine2")->center() - Vec(0, 0.5f, 0);
+    EXPECT_LT(Dist(g.statics[statics + i].pos(), bone), 0.05f) << i;
+  }
   runUntilIdle(90);
   expectInOrder({"sound sound/voiceovers_en/vo_cop_mumbling.wav", "subtitle Nancy.", "subtitle Easy now.",
                  "sound sound/sfx/telekenesis.wav", "sound sound/sfx/ui_level_up.wav", "subtitle Drop it!",
