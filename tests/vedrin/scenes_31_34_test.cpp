@@ -277,15 +277,23 @@ class Scenes33 : public Scenes31To34 {
     Scenes31To34::TearDown();
   }
   NailGunWorld world33(Bool withGun = true) {
-    // The father's muzzle.
+    // The father's muzzle and the corner of the deputy's mouth.
     Skeleton* rig = Skeletons.require(u"scene.skel");
-    Bool      has = false;
-    for (Int i = 0; i < rig->points.elms(); i++) has |= Equal(rig->points[i].name, "ShootPoint");
-    if (!has) {
+    Bool      hasPoint = false;
+    for (Int i = 0; i < rig->points.elms(); i++) hasPoint |= Equal(rig->points[i].name, "ShootPoint");
+    if (!hasPoint) {
       SkelPoint& p = rig->points.New();
       std::snprintf(p.name, sizeof(p.name), "ShootPoint");
       p.pos = Vec(0.3f, 1.2f, 0.5f);
       p.bone = 0;
+    }
+    if (rig->findBoneI("MouthCornerL") < 0) {
+      SkelBone& b = rig->bones.New();
+      b = SkelBone();
+      std::snprintf(b.name, sizeof(b.name), "MouthCornerL");
+      b.pos = Vec(0.05f, 1.62f, 0.1f);
+      b.length = 0.04f;
+      b.parent = 2;
     }
     NailGunWorld w{&addActor(u"Police01", Vec(2, 0.9f, 2)), &addActor(u"Police02", Vec(3, 0.9f, 2)),
                    &addActor(u"Father", Vec(4, 0.9f, 2)), &addActor(u"Mother", Vec(5, 0.9f, 2)), nullptr};
@@ -294,6 +302,7 @@ class Scenes33 : public Scenes31To34 {
     addWaypoint(u"copTearoomPos", {Vec(12, 0.9f, 15)});
     addMarker("tearoomCam", Vec(14, 2, 10));
     addTemplate(u"obj/particles/dust/largedustcloud.obj", Template::STATIC);
+    addTemplate(u"obj/special/bloodburst4.obj", Template::STATIC); // not a particle object here: made, left as it is
     if (withGun) {
       addItem(u"nailgun", Vec(8, 0.2f, 8));
       w.gun = &addItem(u"nailgun", Vec(8, 0.2f, 9)); // the last in the container is taken
@@ -340,8 +349,14 @@ TEST_F(Scenes33, Cutscene33TheNailGunAndTheTearoom) {
   EXPECT_EQ(eyes.color, Vec4(0, 0, 0, 1));
   ASSERT_TRUE(runUntil([&] { return w.father->mainMotion.time > 0.46f; }, 30));
   EXPECT_EQ(eyes.color, Vec4(1, 1, 1, 1));
+  // The punch: the burst from the corner of his mouth, thrown along +z.
+  ASSERT_TRUE(runUntil([&] { return w.deputy->mainMotion.time > 0.61f; }, 30));
+  const Particles& burst = GetEffectsManager().slots[2];
+  EXPECT_EQ(burst.vel_constant, Vec(0, 0, 10));
+  EXPECT_LT(Dist(burst.shape.ball.pos, w.deputy->skel.findBone("MouthCornerL")->center()), 0.05f);
+  EXPECT_EQ(burst.shape.ball.r, 4);
   // The deputy falls: a dust cloud under his "Body" and one under his
-  // "Spine2".
+  // "Spine2" (after the punch's blood object).
   const Int statics = g.statics.elms();
   ASSERT_TRUE(runUntil([&] { return w.deputy->mainMotion.time > 0.71f; }, 30));
   ASSERT_EQ(g.statics.elms(), statics + 2);
