@@ -29,6 +29,13 @@ void Cutscene18();
 void Cutscene19();
 void Cutscene20();
 void Cutscene21();
+void Cutscene35();
+void Cutscene36();
+void Cutscene38();
+void Cutscene39();
+void Cutscene40();
+void Cutscene41();
+void Cutscene43();
 } // namespace Scene
 
 namespace {
@@ -58,6 +65,13 @@ const struct {
     {19, Scene::Cutscene19},
     {20, Scene::Cutscene20},
     {21, Scene::Cutscene21},
+    {35, Scene::Cutscene35},
+    {36, Scene::Cutscene36},
+    {38, Scene::Cutscene38},
+    {39, Scene::Cutscene39},
+    {40, Scene::Cutscene40},
+    {41, Scene::Cutscene41},
+    {43, Scene::Cutscene43},
 };
 } // namespace
 
