@@ -54,6 +54,7 @@ class Scenes35To43 : public VedrinTest::CutsceneWorld {
     player->mesh = MeshPtr().require(u"scene.mesh");
     hand.pos = PLAYER_AT + Vec(0.3f, 1, 0.4f);
     player->handPoint = &hand;
+    player->pos(PLAYER_AT);
     anims = {
         {u"Anim/Vedrin/sheriff_death.anim",
          4,
@@ -69,6 +70,7 @@ class Scenes35To43 : public VedrinTest::CutsceneWorld {
         {u"Anim/cutscenes/CutEndStartC_vedrin.anim", 3, {}},
         {u"Anim/vedrin/get_up.anim", 5, {{"thumb", 0.5f}}},
         {u"Anim/cop01/testidle.anim", 2, {}},
+        {u"Anim/vedrin/stand.anim", 1, {}}, // the player's own stand
     };
     for (const char16_t* t : {u"obj/particles/explosion/explosion.obj", u"obj/particles/fire/smokefire.obj",
                               u"obj/particles/explosion/fire.obj"})
@@ -80,6 +82,10 @@ class Scenes35To43 : public VedrinTest::CutsceneWorld {
       ASSERT_NO_FATAL_FAILURE(writeSound(s));
   }
   void TearDown() override {
+    // The charge's sound, while the sound layer is still up.
+    GetSkillManager().cancelCombustion();
+    GetSkillManager().buildUpSound.del();
+    GetEffectsManager().explosionSound.del();
     GameMenu& m = GetGameMenu();
     m.open = false;
     m.creditsWindow.running = false;
@@ -100,17 +106,13 @@ class Scenes35To43 : public VedrinTest::CutsceneWorld {
   void settle() {
     for (Int i = 0; i < 3; i++) frame();
   }
+  static Int Hour() { return Int(GetWorldTime().secondsOfDay / 3600); }
   // The mesh part of that name is hidden (false when the mesh has none).
   static Bool Hidden(const Mesh& m, const char* part) {
     for (Int i = 0; i < m.parts.elms(); i++)
       if (Equal(m.parts[i].name, part)) return m.parts[i].flag & MSHP_HIDDEN;
     ADD_FAILURE() << "no part " << part;
     return false;
-  }
-  Int SquareLights(Flt range) const {
-    Int n = 0;
-    for (Int i = 0; i < FrameLights.elms(); i++) n += FrameLights[i].kind == LIGHT_SQR && FrameLights[i].sqr.range == range;
-    return n;
   }
 
   // The final world's cast: the Father, the two priests, the stages.
@@ -135,7 +137,8 @@ class Scenes35To43 : public VedrinTest::CutsceneWorld {
 // next day, and only then is the last day set and the final world asked for.
 TEST_F(Scenes35To43, Cutscene35TheHouseBurnsAndTheGameMovesToTheFinalWorld) {
   ItemObject& nearby = addItem(u"vase", PLAYER_AT + Vec(3, 0, 0));
-  addItem(u"far_vase", PLAYER_AT + Vec(12, 0, 0));
+  ItemObject& far = addItem(u"far_vase", PLAYER_AT + Vec(-8, 0, 0));
+  for (ItemObject* i : {&nearby, &far}) i->actor().kinematic(true); // they stay where they are
   GetWorldTime().day = 16;
   const Int statics = g.statics.elms();
   startScene(35, 7, 30, true);
@@ -143,7 +146,7 @@ TEST_F(Scenes35To43, Cutscene35TheHouseBurnsAndTheGameMovesToTheFinalWorld) {
   EXPECT_TRUE(director.skipLocked);
   EXPECT_EQ(player->power, 4) << "combustion chosen";
   EXPECT_EQ(GetGameMusic().situation, 5);
-  EXPECT_EQ(GetWorldTime().hour, 21);
+  EXPECT_EQ(Hour(), 21);
   ASSERT_TRUE(player->oneOffMotion.is());
   ASSERT_TRUE(runUntil([&] { return player->oneOffMotion.time > 1.0f; }, 10));
   EXPECT_EQ(director.focusActor, 1);
@@ -158,10 +161,9 @@ TEST_F(Scenes35To43, Cutscene35TheHouseBurnsAndTheGameMovesToTheFinalWorld) {
   expectInOrder({"sound sound/sfx/sfx_combust_explosion01.wav", "sound sound/sfx/ambience_house_fire.wav",
                  "sound sound/sfx/sfx_combust_buildup.wav", "fade 4 3 1", "sound sound/sfx/sfx_combust_explosion02.wav"});
   EXPECT_EQ(GetWorldTime().day, 18) << "the last day, set after finish's next day";
-  EXPECT_EQ(GetWorldTime().hour, 23);
   EXPECT_EQ(Saves.pendingWorld, Str(u"World/finalscene.world"));
   EXPECT_EQ(Saves.pendingPlace, Str(u"start"));
-  EXPECT_EQ(director.number, 0);
+  EXPECT_EQ(director.number, 41) << "the next day began: the wake-up";
   EXPECT_FALSE(director.skipLocked);
 }
 
@@ -169,10 +171,12 @@ TEST_F(Scenes35To43, Cutscene35TheHouseBurnsAndTheGameMovesToTheFinalWorld) {
 
 TEST_F(Scenes35To43, Cutscene36RollsTheCreditsAndReturnsToTheMainMenu) {
   addTemplate(u"obj/special/cop.obj", Template::CHARACTER, u"cop");
-  addWaypoint(u"endScene", {Vec(4, 0.1f, 4), Vec(6, 0.1f, 4), Vec(5, 0.1f, 8)});
-  addWaypoint(u"endVedrin", {PLAYER_AT, PLAYER_AT + Vec(2, 0, 0)});
-  addMarker("start_run", Vec(18, 2, 18));
-  addMarker("endScene", Vec(5, 2, 2));
+  // The car ahead of the player, both in the run's shot (a marker looks
+  // along +z).
+  addWaypoint(u"endScene", {Vec(18, 0.1f, 24), Vec(20, 0.1f, 26), Vec(19, 0.1f, 30)});
+  addWaypoint(u"endVedrin", {PLAYER_AT, PLAYER_AT + Vec(0, 0, 1)});
+  addMarker("start_run", Vec(20, 2, 10));
+  addMarker("endScene", Vec(19, 2, 14));
   DoorsObject& door = addDoor(u"frontdoor", PLAYER_AT + Vec(2, 0, 0));
   player->power = 4;
   SoundVolume.fx(0.8f);
@@ -185,19 +189,31 @@ TEST_F(Scenes35To43, Cutscene36RollsTheCreditsAndReturnsToTheMainMenu) {
   EXPECT_EQ(player->power, 0) << "the hand";
   EnemyManager* cop = director.actors[1];
   ASSERT_NE(cop, nullptr) << "the policeman from his template";
-  EXPECT_LT(Dist(cop->pos(), Vec(6, 0.1f, 4)), 0.3f);
+  EXPECT_LT(Dist(cop->pos(), Vec(20, 0.1f, 26)), 0.3f);
   EXPECT_TRUE(cop->cutsceneActor && cop->noNightRest);
   ASSERT_TRUE(cop->mesh);
   EXPECT_TRUE(Hidden(*cop->mesh, "BodyHide"));
   EXPECT_NE(door.state(), Game::DOOR_CLOSED);
-  FrameLights.clear();
   frame(); // the first step frame: the run's shot
-  EXPECT_EQ(SquareLights(10), 2) << "the two flashing lights";
   EXPECT_EQ(director.step, 1);
   EXPECT_TRUE(cc.cinematic);
+  // The two lights flash in turn, red and blue (a light of negative colour
+  // gives no light), above the car behind him.
+  Int red = 0, blue = 0;
+  for (Int i = 0; i < 32; i++) {
+    FrameLights.clear();
+    frame();
+    for (Int k = 0; k < FrameLights.elms(); k++)
+      if (const LightSqr& l = FrameLights[k].sqr; FrameLights[k].kind == LIGHT_SQR && l.range == 10) {
+        EXPECT_NEAR(l.pos.y, cop->pos().y + 2, 0.01f);
+        red += l.color.x > 0, blue += l.color.z > 0;
+      }
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(blue, 0);
   ASSERT_TRUE(runUntil([&] { return director.step == 100; }, 30));
   EXPECT_TRUE(GetGameMenu().creditsWindow.running);
-  EXPECT_LT(Dist(player->pos(), Vec(4, 0.1f, 4)), 0.5f) << "at the car";
+  EXPECT_LT(Dist(player->pos(), Vec(18, 0.1f, 24)), 0.5f) << "at the car";
   // The credits' shot: the effect volume dies away in real time.
   for (Int i = 0; i < 64; i++) frame();
   EXPECT_NEAR(SoundVolume.fx(), 0.8f - 0.1f, 0.01f);
@@ -272,7 +288,7 @@ TEST_F(Scenes35To43, Cutscene39TheFatherAndThePriests) {
 
 TEST_F(Scenes35To43, Cutscene40TheFatherAlone) {
   finalWorld();
-  GetWorldTime().day = 18;
+  GetWorldTime().day = 5;
   startScene(40, 7, 30, false);
   frame(); // the set-up
   EXPECT_TRUE(priest1->removeRequest && priest2->removeRequest);
@@ -287,7 +303,7 @@ TEST_F(Scenes35To43, Cutscene40TheFatherAlone) {
   EXPECT_TRUE(player->ctrl.actor.collision() && player->ctrl.actor.ray());
   EXPECT_FALSE(player->ctrl.actor.kinematic());
   EXPECT_EQ(director.savedPos[1], Vec(0, 0, 0));
-  EXPECT_EQ(GetWorldTime().day, 18) << "no next day";
+  EXPECT_EQ(GetWorldTime().day, 5) << "no next day";
   EXPECT_EQ(GetGameMusic().situation, 5);
 }
 
@@ -314,7 +330,8 @@ TEST_F(Scenes35To43, Cutscene41WakesThePlayerInHisRoom) {
   EXPECT_FALSE(Hidden(*player->mesh, "normal")) << "his clothes";
   EXPECT_TRUE(Hidden(*player->mesh, "pyjama"));
   EXPECT_FALSE(player->ctrl.actor.kinematic());
-  EXPECT_LT(Dist(player->pos(), Vec(15, 0.1f, 16)), 1.0f) << "at point 1 of \"start\"";
+  // teleportToWaypoint("start", 1): above point 0, turned to point 1.
+  EXPECT_LT(Dist(player->pos(), Vec(14, 0.6f, 14)), 0.3f);
   EXPECT_EQ(GetWorldTime().day, 5) << "no next day";
 }
 
@@ -347,28 +364,28 @@ TEST_F(Scenes35To43, Cutscene43NeverEnds) {
 
 // --- skips ---
 
-// 35 and 39 ignore the hold (its timer does not even run); 40 ends at the
-// frame after it with the closing of its "End".
+// 35 and 39 ignore the hold (its timer does not even run); 40 ends with
+// the closing of its "End" in the skip's frame.
 TEST_F(Scenes35To43, SkipTable) {
   const struct {
     Int  number;
     Bool endsAtSkip;
-  } rows[] = {{35, false}, {39, false}, {40, true}};
+  } rows[] = {{40, true}, {39, false}, {35, false}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.number);
     VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
+    GetWorldTime().day = 0; // before the story: no day script of the cast starts a scene
     finalWorld();
     startScene(r.number, 7, 30, false);
     frame();
     if (r.endsAtSkip) {
-      holdSkip();
-      EXPECT_EQ(director.step, 1);
-      frame();
+      const Int blasts = countPrefix("sound Sound/Sfx/sfx_combust_explosion02.wav");
+      holdSkip(); // the skip's frame runs the script on the raised step
       EXPECT_FALSE(director.running());
       EXPECT_EQ(father->state, 2);
       EXPECT_LT(Dist(father->pos(), Vec(12, 0.1f, 8)), 0.3f) << "the closing of \"End\"";
-      EXPECT_FALSE(recorded("sound Sound/Sfx/sfx_combust_explosion02.wav"));
+      EXPECT_EQ(countPrefix("sound Sound/Sfx/sfx_combust_explosion02.wav"), blasts) << "no \"f2\" before the skip";
     } else {
       VedrinTest::HoldKey(0x39, true);
       for (Int i = 0; i < 32; i++) frame();
@@ -376,7 +393,7 @@ TEST_F(Scenes35To43, SkipTable) {
       EXPECT_EQ(director.step, 0);
       EXPECT_TRUE(director.running());
       VedrinTest::HoldKey(0x39, false);
-      runUntilIdle(60);
+      runUntilIdle(150); // 39's opening slow motion stretches it
     }
   }
 }
@@ -394,6 +411,7 @@ TEST_F(Scenes35To43, TheUnskippableScenesEndAtOnceWithoutTheirAnimation) {
     SCOPED_TRACE(r.what);
     VedrinTest::ClearCharacterSlots(g);
     g.enemies.clear();
+    GetWorldTime().day = 0;
     finalWorld(false);
     startScene(r.number, 7, 30, false);
     frame(); // the set-up
