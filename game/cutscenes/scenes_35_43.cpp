@@ -183,9 +183,10 @@ constexpr Int     CREDITS = 100; // the step of the credits' shot
 constexpr Flt     FLASH_RANGE = 10, FLASH_RATE = 10;
 constexpr Flt     FX_FADE = 0.1f; // of the effect volume per real second during the credits
 constexpr Flt     MENU_FOV = 1.1345f;
-// The effect volume the scene found: the credits lower it, the way back to
-// the main menu gives it back (the next game would start silent).
-Flt foundFxVolume = 1;
+// The effect volume the scene found, kept in a scratch save (slot 9 holds
+// no actor): the credits lower it, the way back to the main menu gives it
+// back (the next game would start silent).
+constexpr Int FOUND_VOLUME = 9;
 
 // The policeman's two lights flash red and blue above his car.
 void FlashingLights() {
@@ -202,7 +203,7 @@ void SetUp36() {
   CutsceneDirector& d = Dir();
   d.setSkipLocked(true);
   GetGameMusic().play(9);
-  foundFxVolume = SoundVolume.fx();
+  d.savedPos[FOUND_VOLUME].x = SoundVolume.fx();
   Player* p = ThePlayer();
   if (p) {
     p->actionBreak();
@@ -243,7 +244,7 @@ void End36() {
   D.viewFov(MENU_FOV, FOV_MODE(0));
   Time.speed(1);
   m.creditsWindow.running = false;
-  SoundVolume.fx(foundFxVolume);
+  SoundVolume.fx(d.savedPos[FOUND_VOLUME].x);
   StateMainMenu.set(0, false);
 }
 

@@ -47,6 +47,7 @@ class Scenes35To43 : public VedrinTest::CutsceneWorld {
     if (HasFatalFailure()) return;
     savedNext = StateNext;
     savedFov = D.viewFov();
+    GetGameMusic(); // its first use sets the volumes
     savedFx = SoundVolume.fx();
     // The player with a rig and a body, so that its animations carry events
     // and its clothes show.
