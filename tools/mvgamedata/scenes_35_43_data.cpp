@@ -115,11 +115,9 @@ bool WriteCop(Out& out) {
   o.sortParams();
   return out.done(FILE, o.save(out.path(FILE)));
 }
-} // namespace scenes_35_43
-using namespace scenes_35_43;
 
 // --- the scenes' files ---
-bool WriteScenes35To43(Out& out) {
+bool WriteAll(Out& out) {
   for (const SceneAnim& a : ANIMS)
     if (!WriteAnim(out, a)) return false;
   for (const auto& s : SOUNDS)
@@ -139,6 +137,9 @@ bool WriteScenes35To43(Out& out) {
          WriteWalk(out, FINAL, "endScene", {start + Vec(3, 0, -3), start + Vec(5, 0, -3), start + Vec(4, 0, -6)}) &&
          WriteWalk(out, FINAL, "endVedrin", {start + Vec(1, 0, -1), start + Vec(3, 0, -3)});
 }
+} // namespace scenes_35_43
+
+bool WriteScenes35To43(Out& out) { return scenes_35_43::WriteAll(out); }
 
 // --- the final world's markers ---
 void FinalScenes35To43(std::vector<Game::AreaObj>& v, Int& n) {
