@@ -455,7 +455,8 @@ void Run41() {
     if (Player* p = ThePlayer()) {
       p->ctrl.actor.kinematic(false);
       p->setClothes(0);
-      p->teleportToWaypoint(ROOM_PLACE, 1);
+      // Without the room's place the teleport would end the program.
+      if (Point(ROOM_PLACE, 1)) p->teleportToWaypoint(ROOM_PLACE, 1);
     }
     GetGameMusic().play(GetWorldTime().dayNight == WorldTime::NIGHT ? 1 : 0);
     d.nextDayAfter = false;

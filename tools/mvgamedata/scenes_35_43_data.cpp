@@ -58,15 +58,12 @@ const SceneAnim ANIMS[] = {
     {"Anim/vedrin/get_up.anim", 4, {{"thumb", 1.5f}}},
     {"Anim/cop01/testidle.anim", 2, {}},
 };
+// The burning house's sound. The scenes' other sounds are the powers' and
+// the footsteps' (names are found whatever their letter case).
 const struct {
   const char* file;
   int         ms;
-} SOUNDS[] = {
-    {"sound/sfx/ambience_house_fire.wav", 800},
-    {"sound/sfx/sfx_combust_buildup.wav", 500},
-    {"sound/sfx/sfx_combust_explosion02.wav", 400},
-    {"Sound/Sfx/movement/walk_carpet_04.wav", 150},
-};
+} SOUNDS[] = {{"sound/sfx/ambience_house_fire.wav", 800}};
 
 // --- writers ---
 bool WriteAnim(Out& out, const SceneAnim& s) {
@@ -112,6 +109,12 @@ bool WriteCop(Out& out) {
   o.phys(true, PhysBodyPtr().require(u"Obj/Characters/cop01.phys"));
   NewParam(o, u"name", PARAM_STR).text = u"cop";
   NewParam(o, u"behaviorType", PARAM_INT).value.i = 2;
+  for (Int i = 1; i <= 6; i++) {
+    Char n[8] = u"action0";
+    n[6] = Char(u'0' + i);
+    NewParam(o, n, PARAM_STR).text = u"Anim/cop01/testidle.anim";
+  }
+  NewParam(o, u"mc", PARAM_BOOL).value.b = false;
   o.sortParams();
   return out.done(FILE, o.save(out.path(FILE)));
 }
