@@ -337,12 +337,25 @@ TEST_F(Scenes35To43, Cutscene41WakesThePlayerInHisRoom) {
 }
 
 // No marker was ever found: the camera never turns cinematic and the scene
-// ends on its first step frame.
+// ends on its first step frame; without the room's place too (the player
+// stays where he is instead of the program ending).
 TEST_F(Scenes35To43, Cutscene41WithoutAnyMarkerEndsAtOnce) {
-  addWaypoint(u"start", {Vec(14, 0.1f, 14), Vec(15, 0.1f, 16)});
-  ASSERT_FALSE(cc.markerFound);
-  startScene(41, 7, 30, false);
-  EXPECT_EQ(runUntilIdle(1), 2);
+  const struct {
+    const char* what;
+    Bool        roomPlace;
+  } rows[] = {{"without the room's place", false}, {"with it", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    if (r.roomPlace) addWaypoint(u"start", {Vec(14, 0.1f, 14), Vec(15, 0.1f, 16)});
+    ASSERT_FALSE(cc.markerFound);
+    player->pos(PLAYER_AT);
+    startScene(41, 7, 30, false);
+    EXPECT_EQ(runUntilIdle(1), 2);
+    EXPECT_FALSE(player->ctrl.actor.kinematic());
+    if (!r.roomPlace) {
+      EXPECT_LT(Dist(player->pos(), PLAYER_AT), 0.05f);
+    }
+  }
 }
 
 // --- cutscene 43 ---
