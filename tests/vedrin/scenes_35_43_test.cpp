@@ -234,6 +234,28 @@ TEST_F(Scenes35To43, Cutscene36RollsTheCreditsAndReturnsToTheMainMenu) {
   EXPECT_FLOAT_EQ(SoundVolume.fx(), 0.8f) << "the effect volume the scene found";
 }
 
+// Without the car's place and the two markers: no policeman and no lights;
+// the run's shot still plays (from where the camera last was), the credits'
+// shot has no marker ever found and does not start, and the end comes.
+TEST_F(Scenes35To43, Cutscene36WithoutTheCarStillEnds) {
+  addWaypoint(u"endVedrin", {PLAYER_AT, PLAYER_AT + Vec(0, 0, 1)});
+  startScene(36, 23, 30, false);
+  frame(); // the set-up
+  EXPECT_EQ(director.actors[1], nullptr);
+  FrameLights.clear();
+  Int lit = 0; // frames that added a light
+  EXPECT_TRUE(runUntil(
+      [&] {
+        lit += FrameLights.elms() > 0;
+        FrameLights.clear();
+        return !director.running();
+      },
+      30));
+  EXPECT_EQ(lit, 0);
+  EXPECT_EQ(StateNext, &StateMainMenu);
+  EXPECT_FLOAT_EQ(SoundVolume.fx(), savedFx);
+}
+
 // --- cutscene 38 ---
 
 TEST_F(Scenes35To43, Cutscene38SetsTheFatherUpWithTheBookInOneFrame) {
@@ -407,7 +429,11 @@ TEST_F(Scenes35To43, SkipTable) {
       EXPECT_EQ(director.step, 0);
       EXPECT_TRUE(director.running());
       VedrinTest::HoldKey(0x39, false);
-      runUntilIdle(150); // 39's opening slow motion stretches it
+      // Left there, as a gameplay shut leaves a scene (their ends have tests
+      // of their own).
+      director.reset();
+      story.slowActive = false;
+      Time.speed(1);
     }
   }
 }

@@ -40,10 +40,12 @@ struct SceneAnim {
   std::vector<At> events;
 };
 const SceneAnim ANIMS[] = {
-    // The player's combustion sets the house alight.
+    // The player's combustion sets the house alight. "End" comes early
+    // enough that the slow motion of "fullFlames" still leaves it inside
+    // the time the player is busy with the animation (its length + 2 s).
     {"Anim/Vedrin/sheriff_death.anim",
      6,
-     {{"f2", 0.8f}, {"FireSound", 1.2f}, {"combEffect", 2.0f}, {"fullFlames", 4.5f}, {"End", 5.6f}}},
+     {{"f2", 0.8f}, {"FireSound", 1.2f}, {"combEffect", 2.0f}, {"fullFlames", 3.5f}, {"End", 4.6f}}},
     // The Father charged by the priests' words, and his blasts.
     {"Anim/cutscenes/CutEndStartB_father.anim",
      6,
