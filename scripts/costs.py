@@ -7,8 +7,9 @@
       times, inflated alike by a loaded machine: given the build's measured
       processor seconds (e.g. /usr/bin/time's user + system of a clean
       build), --cpu scales every figure to its share of them.
-  scripts/costs.py tests <build dir> [-j N] [-R REGEX] [--out FILE] [--top N]
-      Runs every CTest entry (or those matching REGEX) N at a time, each
+  scripts/costs.py tests <build dir> [-j N] [-R REGEX] [-E REGEX] [--out FILE] [--top N]
+      Runs every CTest entry (or those matching -R, less those matching
+      -E) N at a time, each
       under /usr/bin/time with test.sh's sanitizer options, in ctest's own
       order (costliest first), and prints the costliest entries, the sum per
       program and the schedule's length on 2 cores. --out keeps one line per
@@ -63,7 +64,8 @@ def build_costs(args):
 
 
 def test_costs(args):
-    listing = subprocess.run(["ctest", "--test-dir", args.dir, "--show-only=json-v1"] + (["-R", args.R] if args.R else []),
+    listing = subprocess.run(["ctest", "--test-dir", args.dir, "--show-only=json-v1"] + (["-R", args.R] if args.R else [])
+                             + (["-E", args.E] if args.E else []),
                              capture_output=True, text=True, check=True).stdout
     entries = []
     for order, test in enumerate(json.loads(listing)["tests"]):
@@ -129,6 +131,7 @@ def main():
     t.add_argument("dir")
     t.add_argument("-j", type=int, default=4)
     t.add_argument("-R", default="")
+    t.add_argument("-E", default="")
     t.add_argument("--out", default="")
     t.add_argument("--top", type=int, default=10)
     args = parser.parse_args()

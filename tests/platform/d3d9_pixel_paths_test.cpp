@@ -240,6 +240,95 @@ TEST_F(D3dPixelPathsTest, QuickBlendsWriteWhatTheGeneralBlendWrites) {
     }
 }
 
+// Each pixel program draws a triangle's pixels alike whether its run takes
+// the program and the write inlined (a quick write mode) or calls both per
+// pixel (the general blend with the same factors): every vertex attribute
+// varies, so a run that computes the wrong attributes or runs another
+// program shows.
+TEST_F(D3dPixelPathsTest, ProgramsDrawAlikeOnTheQuickAndTheGeneralWrite) {
+  struct Vertex {
+    float       x, y;
+    D9::D3DCOLOR colour;
+    float       u0, v0, u1, v1, shade;
+  };
+  const Vertex corners[4] = {{-1, 1, 0x80FF2040, 0.1f, 0.0f, 0.9f, 0.2f, 0.0f},
+                             {1, 1, 0xFF20C080, 0.9f, 0.1f, 0.3f, 0.0f, 1.0f},
+                             {1, -1, 0x40A0A0FF, 1.0f, 0.8f, 0.0f, 0.7f, 0.5f},
+                             {-1, -1, 0xC0000000, 0.2f, 0.9f, 0.6f, 1.0f, 0.25f}};
+  const Vertex quad[6] = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
+  D9::IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(dev->CreateVertexBuffer(sizeof(quad), 0, 0, D9::D3DPOOL_MANAGED, &vb, nullptr), D9::D3D_OK);
+  void* p = nullptr;
+  vb->Lock(0, 0, &p, 0);
+  std::memcpy(p, quad, sizeof(quad));
+  vb->Unlock();
+  std::vector<D9::D3DVERTEXELEMENT9> e = {{0, 0, D9::D3DDECLTYPE_FLOAT2, 0, D9::D3DDECLUSAGE_POSITION, 0},
+                                          {0, 8, D9::D3DDECLTYPE_D3DCOLOR, 0, D9::D3DDECLUSAGE_COLOR, 0},
+                                          {0, 12, D9::D3DDECLTYPE_FLOAT2, 0, D9::D3DDECLUSAGE_TEXCOORD, 0},
+                                          {0, 20, D9::D3DDECLTYPE_FLOAT2, 0, D9::D3DDECLUSAGE_TEXCOORD, 1},
+                                          {0, 28, D9::D3DDECLTYPE_FLOAT1, 0, D9::D3DDECLUSAGE_TEXCOORD, 2},
+                                          D9::D3DDECL_END()};
+  D9::IDirect3DVertexDeclaration9* decl = nullptr;
+  ASSERT_EQ(dev->CreateVertexDeclaration(e.data(), &decl), D9::D3D_OK);
+  dev->SetVertexDeclaration(Keep(decl));
+  dev->SetStreamSource(0, Keep(vb), 0, sizeof(Vertex));
+  const float constants[10][4] = {{0.9f, 0.6f, 0.8f, 0.7f},  {0.05f, 0.1f, 0.0f, 0.2f}, {N, N, 0, 0},
+                                  {0.6f, 0, 0, 0},            {0.3f, 0.6f, 0.1f, 0.05f}, {0.2f, 0.7f, 0.1f, 0.0f},
+                                  {0.4f, 0.2f, 0.4f, 0.1f},   {0.7f, 0, 0, 0},           {0.8f, 0.1f, 0.6f, 0.9f},
+                                  {0.3f, 0, 0, 0}};
+  dev->SetPixelShaderConstantF(0, &constants[0][0], 10);
+  auto texel = [](int x, int y) {
+    const int v = y * N + x;
+    return std::vector<uint8_t>{uint8_t(v * 3), uint8_t(255 - v), uint8_t(v * 11), uint8_t(v + 60)};
+  };
+  auto under = [](int x, int y) {
+    const int v = y * N + x;
+    return std::vector<uint8_t>{uint8_t(v), uint8_t(v * 5), uint8_t(200 - v), uint8_t(v * 2)};
+  };
+  D9::IDirect3DTexture9* t = Texture(D9::D3DFMT_A8R8G8B8, 4, texel);
+  D9::IDirect3DTexture9* back = Texture(D9::D3DFMT_A8R8G8B8, 4, under);
+  for (D9::DWORD stage : {RP::STAGE_COL, RP::STAGE_COL1, RP::STAGE_COL2})
+    for (D9::D3DSAMPLERSTATETYPE f : {D9::D3DSAMP_MAGFILTER, D9::D3DSAMP_MINFILTER})
+      dev->SetSamplerState(stage, f, D9::D3DTEXF_LINEAR);
+  struct Blend {
+    D9::DWORD on, separate, src, dest;
+  };
+  auto draw = [&](const char* tag, const Blend& b) {
+    // The target's own picture first, through the fixture's quad.
+    Programs("DrawTex", "DrawTex");
+    dev->SetRenderState(D9::D3DRS_ALPHABLENDENABLE, 0);
+    dev->SetVertexDeclaration(decl);
+    dev->SetStreamSource(0, vb, 0, sizeof(Vertex));
+    for (D9::DWORD stage : {RP::STAGE_COL, RP::STAGE_COL1, RP::STAGE_COL2}) dev->SetTexture(stage, back);
+    dev->DrawPrimitive(D9::D3DPT_TRIANGLELIST, 0, 2);
+    Programs(tag, tag);
+    for (D9::DWORD stage : {RP::STAGE_COL, RP::STAGE_COL1, RP::STAGE_COL2}) dev->SetTexture(stage, t);
+    dev->SetRenderState(D9::D3DRS_ALPHABLENDENABLE, b.on);
+    dev->SetRenderState(D9::D3DRS_SEPARATEALPHABLENDENABLE, b.separate);
+    dev->SetRenderState(D9::D3DRS_SRCBLEND, b.src);
+    dev->SetRenderState(D9::D3DRS_DESTBLEND, b.dest);
+    dev->SetRenderState(D9::D3DRS_BLENDOP, D9::D3DBLENDOP_ADD);
+    dev->SetRenderState(D9::D3DRS_SRCBLENDALPHA, b.src);
+    dev->SetRenderState(D9::D3DRS_DESTBLENDALPHA, b.dest);
+    dev->SetRenderState(D9::D3DRS_BLENDOPALPHA, D9::D3DBLENDOP_ADD);
+    EXPECT_EQ(dev->DrawPrimitive(D9::D3DPT_TRIANGLELIST, 0, 2), D9::D3D_OK);
+    for (D9::DWORD stage : {RP::STAGE_COL1, RP::STAGE_COL2}) dev->SetTexture(stage, nullptr);
+    return Picture();
+  };
+  const Blend over{1, 0, D9::D3DBLEND_SRCALPHA, D9::D3DBLEND_INVSRCALPHA},
+      over_general{1, 1, D9::D3DBLEND_SRCALPHA, D9::D3DBLEND_INVSRCALPHA}, plain{0, 0, D9::D3DBLEND_ONE, D9::D3DBLEND_ZERO},
+      plain_general{1, 0, D9::D3DBLEND_ONE, D9::D3DBLEND_ZERO};
+  for (const char* tag : {"Draw2DFlat", "Draw2DCol", "Draw", "DrawTex", "DrawTexC", "DrawTexHq", "DrawMask", "Font",
+                          "YUV", "ColTrans", "ColLight0", "Bloom", "BloomDS"}) {
+    SCOPED_TRACE(tag);
+    const std::vector<D9::D3DCOLOR> quick_over = draw(tag, over), quick_plain = draw(tag, plain);
+    EXPECT_EQ(quick_over, draw(tag, over_general));
+    EXPECT_EQ(quick_plain, draw(tag, plain_general));
+    // The program drew pixels the blend tells apart (YUV's are opaque).
+    if (std::string(tag) != "YUV") EXPECT_NE(quick_over, quick_plain);
+  }
+}
+
 // Same-size copies between A8R8G8B8 and X8R8G8B8 give the bytes the path
 // through float RGBA gives (an X byte reads as opaque, is written as 255),
 // whole or between rectangles.

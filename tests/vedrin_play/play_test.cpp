@@ -53,8 +53,17 @@ class Play : public testing::Test {
     }
     MVTest::ProgramOptions o;
     o.env = {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/.config", "XDG_DATA_HOME=" + h + "/.local/share",
-             "XDG_DOCUMENTS_DIR=" + h + "/Documents"};
+             "XDG_DOCUMENTS_DIR=" + h + "/Documents", SanitizerOptions()};
     return MVTest::RunProgram(argv, o);
+  }
+  // The address sanitizer keeps a call stack of every allocation and free
+  // for its reports; a run allocates every frame, and the 30 frames it
+  // walks by default were a twenty-fifth of a run's processor time. Five
+  // still name the allocating code; every check stays. Options given to
+  // the test come after, so they win.
+  static std::string SanitizerOptions() {
+    const char* given = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=malloc_context_size=5") + (given && *given ? std::string(":") + given : "");
   }
   static std::string SaveFolder(const std::string& home) {
     return Installed->dir.file(home) + "/Documents/Vedrin/saves/";

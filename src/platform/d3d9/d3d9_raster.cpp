@@ -479,17 +479,24 @@ struct Shading {
   Sampler      t0, t1, t2;
   int          attrBegin = 0, attrEnd = ATTRS; // the vertex attributes run reads
 
+  // The first vertex attribute a program reads and the one after its last;
+  // the material reads its coordinates only with a texture.
+  static constexpr int AttrBegin(Prog p) { return p == Prog::Col || p == Prog::Flat || p == Prog::None ? 0 : 4; }
+  static constexpr int AttrEnd(Prog p, bool textured) {
+    switch (p) {
+      case Prog::Col: return 4;
+      case Prog::Mask: return 8;
+      case Prog::Font: return 9;
+      case Prog::Flat:
+      case Prog::None: return 0;
+      case Prog::Material: return textured ? 6 : 4;
+      default: return 6; // one pair of texture coordinates
+    }
+  }
   void setProg(Prog p) {
     prog = p;
-    switch (p) {
-      case Prog::Col: attrBegin = 0, attrEnd = 4; return;
-      case Prog::Mask: attrBegin = 4, attrEnd = 8; return;
-      case Prog::Font: attrBegin = 4, attrEnd = 9; return;
-      case Prog::Flat:
-      case Prog::None: attrBegin = attrEnd = 0; return;
-      case Prog::Material: attrBegin = 4, attrEnd = t0.p ? 6 : 4; return;
-      default: attrBegin = 4, attrEnd = 6; return; // one pair of texture coordinates
-    }
+    attrBegin = AttrBegin(p);
+    attrEnd = AttrEnd(p, t0.p != nullptr);
   }
 
   static void Copy4(const float* from, float out[4]) {
@@ -497,86 +504,94 @@ struct Shading {
   }
   void run(const float* a, float out[4]) const {
     switch (prog) {
+      case Prog::Flat: return runAs<Prog::Flat>(a, out);
+      case Prog::Col: return runAs<Prog::Col>(a, out);
+      case Prog::Draw:
+      case Prog::Tex: return runAs<Prog::Tex>(a, out);
+      case Prog::TexC: return runAs<Prog::TexC>(a, out);
+      case Prog::TexHq: return runAs<Prog::TexHq>(a, out);
+      case Prog::Mask: return runAs<Prog::Mask>(a, out);
+      case Prog::Font: return runAs<Prog::Font>(a, out);
+      case Prog::Yuv: return runAs<Prog::Yuv>(a, out);
+      case Prog::ColTrans: return runAs<Prog::ColTrans>(a, out);
+      case Prog::Material: return runAs<Prog::Material>(a, out);
+      case Prog::ColLight: return runAs<Prog::ColLight>(a, out);
+      case Prog::Bloom: return runAs<Prog::Bloom>(a, out);
+      case Prog::BloomDS: return runAs<Prog::BloomDS>(a, out);
+      case Prog::Mesh:
+      case Prog::None: return runAs<Prog::None>(a, out);
+    }
+  }
+  // One program's pixel, inlined where a triangle's pixels run one program
+  // (Draw runs as Tex, Mesh as None).
+  template <Prog P> [[gnu::always_inline]] void runAs(const float* a, float out[4]) const {
+    if constexpr (P == Prog::Flat) {
       // Four copies rather than memcpy, which the sanitized build makes a
       // call per pixel.
-      case Prog::Flat: Copy4(c0, out); return;
-      case Prog::Col: Copy4(a, out); return;
-      case Prog::Draw:
-      case Prog::Tex: t0.sample(a[4], a[5], out); return;
-      case Prog::TexC:
+      Copy4(c0, out);
+    } else if constexpr (P == Prog::Col) {
+      Copy4(a, out);
+    } else if constexpr (P == Prog::Tex) {
+      t0.sample(a[4], a[5], out);
+    } else if constexpr (P == Prog::TexC) {
+      t0.sample(a[4], a[5], out);
+      for (int i = 0; i < 4; i++) out[i] = out[i] * c0[i] + c1[i];
+    } else if constexpr (P == Prog::TexHq) {
+      t0.sampleCubic(a[4], a[5], imgW, imgH, out);
+      for (int i = 0; i < 4; i++) out[i] = out[i] * c0[i] + c1[i];
+    } else if constexpr (P == Prog::Mask) {
+      float m[4];
+      t0.sample(a[4], a[5], out);
+      t1.sample(a[6], a[7], m);
+      for (int i = 0; i < 4; i++) out[i] = out[i] * c0[i] + c1[i];
+      out[3] *= m[3];
+    } else if constexpr (P == Prog::Font) {
+      float g[4];
+      t0.sample(a[4], a[5], g);
+      float lum = 1 + (Sat(a[8]) - 1) * fontShade;
+      for (int i = 0; i < 3; i++) out[i] = c0[i] * lum;
+      out[3] = c0[3] * g[3];
+    } else if constexpr (P == Prog::Yuv) {
+      float y[4], u[4], v[4];
+      t0.sample(a[4], a[5], y);
+      t1.sample(a[4], a[5], u);
+      t2.sample(a[4], a[5], v);
+      float l = 1.164f * (y[0] - 16 / 255.0f), cu = u[0] - 0.5f, cv = v[0] - 0.5f;
+      out[0] = Sat(l + 1.596f * cv);
+      out[1] = Sat(l - 0.392f * cu - 0.813f * cv);
+      out[2] = Sat(l + 2.017f * cu);
+      out[3] = 1;
+    } else if constexpr (P == Prog::ColTrans) {
+      float c[4];
+      t0.sample(a[4], a[5], c);
+      for (int i = 0; i < 3; i++) {
+        float m = c[0] * colTrans[0][i] + c[1] * colTrans[1][i] + c[2] * colTrans[2][i] + colTrans[i][3];
+        out[i] = c[i] + (m - c[i]) * step;
+      }
+      out[3] = c[3];
+    } else if constexpr (P == Prog::Material) {
+      if (t0.p) {
         t0.sample(a[4], a[5], out);
-        for (int i = 0; i < 4; i++) out[i] = out[i] * c0[i] + c1[i];
-        return;
-      case Prog::TexHq:
-        t0.sampleCubic(a[4], a[5], imgW, imgH, out);
-        for (int i = 0; i < 4; i++) out[i] = out[i] * c0[i] + c1[i];
-        return;
-      case Prog::Mask: {
-        float m[4];
-        t0.sample(a[4], a[5], out);
-        t1.sample(a[6], a[7], m);
-        for (int i = 0; i < 4; i++) out[i] = out[i] * c0[i] + c1[i];
-        out[3] *= m[3];
-        return;
+        for (int i = 0; i < 4; i++) out[i] *= c8[i];
+      } else {
+        Copy4(c8, out);
       }
-      case Prog::Font: {
-        float g[4];
-        t0.sample(a[4], a[5], g);
-        float lum = 1 + (Sat(a[8]) - 1) * fontShade;
-        for (int i = 0; i < 3; i++) out[i] = c0[i] * lum;
-        out[3] = c0[3] * g[3];
-        return;
-      }
-      case Prog::Yuv: {
-        float y[4], u[4], v[4];
-        t0.sample(a[4], a[5], y);
-        t1.sample(a[4], a[5], u);
-        t2.sample(a[4], a[5], v);
-        float l = 1.164f * (y[0] - 16 / 255.0f), cu = u[0] - 0.5f, cv = v[0] - 0.5f;
-        out[0] = Sat(l + 1.596f * cv);
-        out[1] = Sat(l - 0.392f * cu - 0.813f * cv);
-        out[2] = Sat(l + 2.017f * cu);
-        out[3] = 1;
-        return;
-      }
-      case Prog::ColTrans: {
-        float c[4];
-        t0.sample(a[4], a[5], c);
-        for (int i = 0; i < 3; i++) {
-          float m = c[0] * colTrans[0][i] + c[1] * colTrans[1][i] + c[2] * colTrans[2][i] + colTrans[i][3];
-          out[i] = c[i] + (m - c[i]) * step;
-        }
-        out[3] = c[3];
-        return;
-      }
-      case Prog::Material:
-        if (t0.p) {
-          t0.sample(a[4], a[5], out);
-          for (int i = 0; i < 4; i++) out[i] *= c8[i];
-        } else {
-          Copy4(c8, out);
-        }
-        return;
-      case Prog::ColLight: {
-        float l[4];
-        t0.sample(a[4], a[5], out);
-        t1.sample(a[4], a[5], l);
-        for (int i = 0; i < 3; i++) out[i] *= l[i];
-        return;
-      }
-      case Prog::Bloom: {
-        float g[4];
-        t0.sample(a[4], a[5], out);
-        t1.sample(a[4], a[5], g);
-        for (int i = 0; i < 3; i++) out[i] = out[i] * c8[0] + g[i] * c9[0];
-        return;
-      }
-      case Prog::BloomDS:
-        t0.sample(a[4], a[5], out);
-        for (int i = 0; i < 3; i++) out[i] = Sat(out[i] * c8[0] + c8[1]) - c9[0];
-        return;
-      case Prog::Mesh:
-      case Prog::None: out[0] = out[1] = out[2] = out[3] = 0; return;
+    } else if constexpr (P == Prog::ColLight) {
+      float l[4];
+      t0.sample(a[4], a[5], out);
+      t1.sample(a[4], a[5], l);
+      for (int i = 0; i < 3; i++) out[i] *= l[i];
+    } else if constexpr (P == Prog::Bloom) {
+      float g[4];
+      t0.sample(a[4], a[5], out);
+      t1.sample(a[4], a[5], g);
+      for (int i = 0; i < 3; i++) out[i] = out[i] * c8[0] + g[i] * c9[0];
+    } else if constexpr (P == Prog::BloomDS) {
+      t0.sample(a[4], a[5], out);
+      for (int i = 0; i < 3; i++) out[i] = Sat(out[i] * c8[0] + c8[1]) - c9[0];
+    } else {
+      static_assert(P == Prog::None, "Draw runs as Tex, Mesh as None");
+      out[0] = out[1] = out[2] = out[3] = 0;
     }
   }
 };
@@ -633,16 +648,23 @@ struct Output {
       mode = Mode::Over;
   }
   void write(int x, int y, const float in[4]) const {
+    switch (mode) {
+      case Mode::Plain: return writeAs<Mode::Plain>(x, y, in);
+      case Mode::Over: return writeAs<Mode::Over>(x, y, in);
+      case Mode::General: return writeAs<Mode::General>(x, y, in);
+    }
+  }
+  template <Mode M> [[gnu::always_inline]] void writeAs(int x, int y, const float in[4]) const {
     uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
     // The bytes are formed before any is stored: a byte store may alias the
     // floats read, which would make the compiler read them again after each.
-    if (mode == Mode::Plain) {
+    if constexpr (M == Mode::Plain) {
       const uint8_t r = uint8_t(Sat(in[0]) * 255 + 0.5f), g = uint8_t(Sat(in[1]) * 255 + 0.5f),
                     b = uint8_t(Sat(in[2]) * 255 + 0.5f), a = uint8_t(Sat(in[3]) * 255 + 0.5f);
       px[0] = b, px[1] = g, px[2] = r, px[3] = a;
       return;
     }
-    if (mode == Mode::Over) {
+    if constexpr (M == Mode::Over) {
       const float   a = Sat(in[3]), ia = 1 - a;
       const uint8_t r = uint8_t(Sat(Sat(in[0]) * a + px[2] * (1 / 255.0f) * ia) * 255 + 0.5f),
                     g = uint8_t(Sat(Sat(in[1]) * a + px[1] * (1 / 255.0f) * ia) * 255 + 0.5f),
@@ -766,7 +788,7 @@ struct Raster {
         maxX = std::min(out.x1 - 1, int(std::floor(std::max({a.x, b.x, c.x})))),
         minY = std::max(out.y0, int(std::ceil(std::min({a.y, b.y, c.y})))),
         maxY = std::min(out.y1 - 1, int(std::floor(std::max({a.y, b.y, c.y}))));
-    float attrs[ATTRS] = {};
+    const Edges edges{{ey[0], ey[1], ey[2]}, {a.x, b.x, c.x}};
     for (int y = minY; y <= maxY; y++) {
       float row[3]; // each edge's function without its x part
       int   lo = minX, hi = maxX;
@@ -805,20 +827,75 @@ struct Raster {
           hi = lo - 1;
         }
       }
-      for (int x = lo; x <= hi; x++) {
-        float w[3]; // the edge opposite a vertex weighs it
-        for (int i = 0; i < 3; i++) w[(i + 2) % 3] = row[i] - ey[i] * (float(x) - v[i]->x);
-        if (depth) {
-          const float z = (w[0] * a.z + w[1] * b.z + w[2] * c.z) / area;
-          if (!(z >= 0 && z <= 1) || !depth->check(x, y, z) || !out.mask) continue;
-          const float q = w[0] * a.q + w[1] * b.q + w[2] * c.q;
-          for (int k = shade.attrBegin; k < shade.attrEnd; k++)
-            attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / q;
-        } else {
-          for (int k = shade.attrBegin; k < shade.attrEnd; k++)
-            attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / area;
-        }
-        float col[4];
+      if (lo <= hi) span(Row{y, lo, hi, {row[0], row[1], row[2]}}, edges, a, b, c, area);
+    }
+  }
+
+  // --- a row's run of pixels ---
+  struct Row {
+    int   y, lo, hi;
+    float row[3];
+  };
+  struct Edges {
+    float ey[3], px[3]; // each edge's y extent and its first vertex's x
+  };
+  // The run with its program and write inlined where they are among the
+  // common ones (a draw runs one program with one way of writing), else
+  // through the general per-pixel calls.
+  void span(const Row& r, const Edges& e, const Vert& a, const Vert& b, const Vert& c, float area) const {
+    if (out.mode == Output::Mode::Plain) return spanOf<Output::Mode::Plain>(r, e, a, b, c, area);
+    if (out.mode == Output::Mode::Over) return spanOf<Output::Mode::Over>(r, e, a, b, c, area);
+    return spanAs<Prog::None, Output::Mode::General, false>(r, e, a, b, c, area);
+  }
+  template <Output::Mode M>
+  void spanOf(const Row& r, const Edges& e, const Vert& a, const Vert& b, const Vert& c, float area) const {
+    switch (shade.prog) {
+      case Prog::Flat: return spanAs<Prog::Flat, M, true>(r, e, a, b, c, area);
+      case Prog::Col: return spanAs<Prog::Col, M, true>(r, e, a, b, c, area);
+      case Prog::Draw:
+      case Prog::Tex: return spanAs<Prog::Tex, M, true>(r, e, a, b, c, area);
+      case Prog::TexC: return spanAs<Prog::TexC, M, true>(r, e, a, b, c, area);
+      case Prog::Font: return spanAs<Prog::Font, M, true>(r, e, a, b, c, area);
+      case Prog::ColTrans: return spanAs<Prog::ColTrans, M, true>(r, e, a, b, c, area);
+      case Prog::Material: return spanAs<Prog::Material, M, true>(r, e, a, b, c, area);
+      case Prog::ColLight: return spanAs<Prog::ColLight, M, true>(r, e, a, b, c, area);
+      case Prog::Bloom: return spanAs<Prog::Bloom, M, true>(r, e, a, b, c, area);
+      case Prog::BloomDS: return spanAs<Prog::BloomDS, M, true>(r, e, a, b, c, area);
+      default: return spanAs<Prog::None, M, false>(r, e, a, b, c, area);
+    }
+  }
+  // Fixed: P and M are the draw's program and write (else both are read
+  // per pixel). The weights and attributes are computed exactly as written
+  // whichever way the pixel goes.
+  template <Prog P, Output::Mode M, bool Fixed>
+  void spanAs(const Row& r, const Edges& e, const Vert& a, const Vert& b, const Vert& c, float area) const {
+    constexpr bool fixedRange = Fixed && P != Prog::Material; // the material's range depends on its texture
+    const int      begin = fixedRange ? Shading::AttrBegin(P) : shade.attrBegin,
+              end = fixedRange ? Shading::AttrEnd(P, true) : shade.attrEnd;
+    const float r0 = r.row[0], r1 = r.row[1], r2 = r.row[2], ey0 = e.ey[0], ey1 = e.ey[1], ey2 = e.ey[2],
+                px0 = e.px[0], px1 = e.px[1], px2 = e.px[2];
+    const Depth* const dep = depth;
+    const int          y = r.y;
+    // Only the program's own attributes are read, each written first.
+    float attrs[ATTRS] = {};
+    for (int x = r.lo; x <= r.hi; x++) {
+      float w[3]; // the edge opposite a vertex weighs it
+      w[2] = r0 - ey0 * (float(x) - px0);
+      w[0] = r1 - ey1 * (float(x) - px1);
+      w[1] = r2 - ey2 * (float(x) - px2);
+      if (dep) {
+        const float z = (w[0] * a.z + w[1] * b.z + w[2] * c.z) / area;
+        if (!(z >= 0 && z <= 1) || !dep->check(x, y, z) || !out.mask) continue;
+        const float q = w[0] * a.q + w[1] * b.q + w[2] * c.q;
+        for (int k = begin; k < end; k++) attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / q;
+      } else {
+        for (int k = begin; k < end; k++) attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / area;
+      }
+      float col[4];
+      if constexpr (Fixed) {
+        shade.runAs<P>(attrs, col);
+        out.writeAs<M>(x, y, col);
+      } else {
         shade.run(attrs, col);
         out.write(x, y, col);
       }
