@@ -35,13 +35,10 @@ struct TenthsTable {
 };
 constexpr TenthsTable Tenths;
 
-template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out) {
-  out.type = CVAL_NONE;
-  if (!t) return null;
-  Bool negative;
-  UInt base;
-  t = NumberStart(t, negative, base);
-
+// The digits from t on in a base known when compiled, so that the common
+// decimal scan carries none of the other bases' tests.
+template <typename C, Bool WIDE, UInt BASE> const C* ScanDigits(const C* t, Bool negative, CalcValue& out) {
+  constexpr UInt base = BASE;
   U64  u = 0;           // integer accumulation
   Dbl  d = 0;           // real accumulation
   Dbl  scale = 1;       // of the next fraction digit
@@ -103,6 +100,17 @@ template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out)
   if (real) out.set(negative ? -d : d);
   else out.set(Int(UInt(negative ? 0 - u : u)));
   return PastEnd(t);
+}
+
+template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out) {
+  out.type = CVAL_NONE;
+  if (!t) return null;
+  Bool negative;
+  UInt base;
+  t = NumberStart(t, negative, base);
+  if (base == 10) return ScanDigits<C, WIDE, 10>(t, negative, out);
+  if (base == 16) return ScanDigits<C, WIDE, 16>(t, negative, out);
+  return ScanDigits<C, WIDE, 2>(t, negative, out);
 }
 
 template <typename C> Int   ReadInt(const C* t) { CalcValue v; _TextNumber(t, v); return v.asInt(); }

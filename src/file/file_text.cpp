@@ -427,9 +427,11 @@ const WordStops& Stops() {
 
 Bool FileText::_plainText(const Bool* stop, Bool value) {
   if (_pendingLow || (encoding != UTF_8 && encoding != ANSI)) return false;
-  Bool ascii_kept;
-  AnsiMap(ascii_kept);
-  if (encoding == ANSI && !ascii_kept) return false;
+  if (encoding == ANSI) {
+    Bool ascii_kept;
+    AnsiMap(ascii_kept);
+    if (!ascii_kept) return false;
+  }
   Int         n;
   const Byte* p = file._peekRun(n);
   if (!p) return false;

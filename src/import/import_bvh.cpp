@@ -205,7 +205,13 @@ struct BvhReader {
       }
     anim.length(Flt(frames), false);
     anim.length(Flt(frames) * frame_time, true);
-    anim.convertRotToOrn(skel).setTangents();
+    // The conversion sets the tangents of every track it turns into
+    // orientations; only the others (positions alone, or rotations of a
+    // track the skeleton does not drive) still need theirs.
+    anim.convertRotToOrn(skel);
+    for (Int i = 0; i < anim.bones.elms(); i++)
+      if (!anim.bones[i].orns.elms()) anim.bones[i].setTangents(anim.loop());
+    anim.keys.setTangents(anim.loop());
   }
 };
 } // namespace

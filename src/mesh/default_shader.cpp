@@ -144,10 +144,17 @@ struct TechMemo {
   }
 };
 
-ShaderTech* Tech(TECH_FILE file, CChar8* prefix, std::initializer_list<Int> digits) {
-  ULong key = ULong(file) | ULong(D.shaderModel() & 15) << 4 | ULong(prefix[0]) << 8 | ULong(digits.size()) << 16;
-  Int   shift = 20;
-  for (Int d : digits) key |= ULong(d & 7) << shift, shift += 3;
+// The key's digits placed when compiled (three bits each from bit 20), so
+// that a memo hit builds no list and runs no loop.
+template <UInt SHIFT> ULong DigitBits() { return 0; }
+template <UInt SHIFT, typename... Rest> ULong DigitBits(Int d, Rest... rest) {
+  return ULong(d & 7) << SHIFT | DigitBits<SHIFT + 3>(rest...);
+}
+
+template <typename... Digits> ShaderTech* Tech(TECH_FILE file, CChar8* prefix, Digits... digits) {
+  static_assert(sizeof...(Digits) <= 14, "the key holds 14 digits");
+  const ULong key = ULong(file) | ULong(D.shaderModel() & 15) << 4 | ULong(prefix[0]) << 8 | ULong(sizeof...(Digits)) << 16 |
+                    DigitBits<20>(Int(digits)...);
   thread_local TechMemo memo;
   const UInt generation = MemoGeneration.load(std::memory_order_acquire);
   if (memo.generation != generation) {
@@ -155,7 +162,7 @@ ShaderTech* Tech(TECH_FILE file, CChar8* prefix, std::initializer_list<Int> digi
     memo.generation = generation;
   }
   if (const TechMemo::Slot* s = memo.find(key)) return s->tech;
-  ShaderTech* t = Tech(TechFiles[file], TechNameOf(prefix, digits));
+  ShaderTech* t = Tech(TechFiles[file], TechNameOf(prefix, {Int(digits)...}));
   memo.add(key, t);
   return t;
 }
@@ -175,41 +182,41 @@ ShaderTech* GetDefaultShader(RENDER_MODE mode, Material* materials[4], UInt flag
   switch (mode) {
     case RM_SIMPLE:
       if (o.blend) return null;
-      if (o.bend) return Tech(TF_SIMPLE, "T", {o.skin, o.materials, o.textures, 1, o.alphaTest, 0, o.bend, precision, o.tess});
+      if (o.bend) return Tech(TF_SIMPLE, "T", o.skin, o.materials, o.textures, 1, o.alphaTest, 0, o.bend, precision, o.tess);
       if (o.normal)
-        return Tech(TF_SIMPLE, "T", {o.skin, o.materials, o.materials > 1 ? 1 : o.textures, 1, o.alphaTest, o.colour, 0, precision, o.tess});
-      return Tech(TF_SIMPLE, "T", {o.skin, 1, 0, 0, 0, o.colour, 0, precision, 0});
+        return Tech(TF_SIMPLE, "T", o.skin, o.materials, o.materials > 1 ? 1 : o.textures, 1, o.alphaTest, o.colour, 0, precision, o.tess);
+      return Tech(TF_SIMPLE, "T", o.skin, 1, 0, 0, 0, o.colour, 0, precision, 0);
     case RM_EARLY_Z:
       if (o.bend || o.alphaTest || o.blend || o.tess) return null;
-      return Tech(TF_EARLY_Z, "T", {o.skin});
+      return Tech(TF_EARLY_Z, "T", o.skin);
     case RM_SOLID:
     case RM_SOLID_M:
       if (!Deferred() || o.blend) return null;
-      if (o.fur) return Tech(TF_FUR, "Base", {o.skin, o.textures > 0 ? 1 : 0});
+      if (o.fur) return Tech(TF_FUR, "Base", o.skin, o.textures > 0 ? 1 : 0);
       if (o.bend)
-        return Tech(TF_DEFERRED, "T", {o.skin, o.materials, o.textures, Min(o.bump, 2), o.alphaTest, 0, 0, 0, 0, o.bend, o.tess});
+        return Tech(TF_DEFERRED, "T", o.skin, o.materials, o.textures, Min(o.bump, 2), o.alphaTest, 0, 0, 0, 0, o.bend, o.tess);
       if (o.normal)
-        return Tech(TF_DEFERRED, "T", {o.skin, o.materials, o.textures, o.bump, o.alphaTest, o.detail, o.macro, o.reflect, o.colour, 0, o.tess});
-      return Tech(TF_DEFERRED, "T", {o.skin, 1, 0, 0, 0, 0, 0, 0, o.colour, 0, 0});
+        return Tech(TF_DEFERRED, "T", o.skin, o.materials, o.textures, o.bump, o.alphaTest, o.detail, o.macro, o.reflect, o.colour, 0, o.tess);
+      return Tech(TF_DEFERRED, "T", o.skin, 1, 0, 0, 0, 0, 0, 0, o.colour, 0, 0);
     case RM_AMBIENT:
       if (o.bend || o.blend || o.materials > 1 || Max(m.ambient.x, Max(m.ambient.y, m.ambient.z)) <= Eps) return null;
-      return Tech(TF_AMBIENT, "T", {o.skin, o.lightMap, test_tex});
-    case RM_OVERLAY: return Tech(TF_TATTOO, "T", {o.skin, o.tess});
+      return Tech(TF_AMBIENT, "T", o.skin, o.lightMap, test_tex);
+    case RM_OVERLAY: return Tech(TF_TATTOO, "T", o.skin, o.tess);
     case RM_OUTLINE:
       if (o.bend || o.blend) return null;
-      return Tech(TF_SET_COLOR, "T", {o.skin, test_tex, o.tess});
+      return Tech(TF_SET_COLOR, "T", o.skin, test_tex, o.tess);
     case RM_BEHIND:
       if (o.bend) return null;
-      return Tech(TF_BEHIND, "T", {o.skin, test_tex});
+      return Tech(TF_BEHIND, "T", o.skin, test_tex);
     case RM_FUR:
       if (!o.fur) return null;
-      return Tech(TF_FUR, "Soft", {o.skin, o.size, o.textures > 0 ? 1 : 0});
+      return Tech(TF_FUR, "Soft", o.skin, o.size, o.textures > 0 ? 1 : 0);
     case RM_BLEND:
       if (m.hasBlendLight()) return null;
-      return Tech(TF_BLEND, "T", {o.skin, o.colour, o.reflect, o.textures});
+      return Tech(TF_BLEND, "T", o.skin, o.colour, o.reflect, o.textures);
     case RM_SHADOW:
       if (m.hasBlend() && !m.hasAlphaTest()) return null;
-      return Tech(TF_POSITION, "T", {o.skin, test_tex, o.alphaTest && m.hasBlendLight() ? 1 : 0, o.bend, o.tess});
+      return Tech(TF_POSITION, "T", o.skin, test_tex, o.alphaTest && m.hasBlendLight() ? 1 : 0, o.bend, o.tess);
     default: return null;
   }
 }

@@ -259,6 +259,41 @@ TEST_F(ImportBvhTest, NestingDeeperThanTheStackAndMoreJointsThanBones) {
   EXPECT_EQ(animation.bones.elms(), depth + 1);
 }
 
+// Every track ends with the tangents its keys give: those turned into
+// orientations, those of positions alone and those of rotations no bone
+// takes (joints past the skeleton's 255 bones).
+TEST_F(ImportBvhTest, EveryTrackGetsTheTangentsOfItsKeys) {
+  std::string t = "HIERARCHY\nROOT r\n{\nOFFSET 0 0 0\n"
+                  "CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                  "JOINT p\n{\nOFFSET 0 1 0\nCHANNELS 3 Xposition Yposition Zposition\n}\n";
+  const Int more = 260;
+  for (Int i = 0; i < more; i++) t += "JOINT j" + std::to_string(i) + "\n{\nOFFSET 0 0 1\nCHANNELS 2 Xrotation Zposition\n}\n";
+  t += "}\nMOTION\nFrames: 4\nFrame Time: 0.5\n";
+  for (Int f = 0; f < 4; f++) {
+    for (Int c = 0; c < 9 + 2 * more; c++) t += std::to_string((f * 7 + c * 3) % 11 - 5) + "." + std::to_string(c % 10) + " ";
+    t += "\n";
+  }
+  ASSERT_TRUE(import(t));
+  ASSERT_EQ(animation.bones.elms(), 2 + more);
+  ASSERT_GT(animation.bones[1].poss.elms(), 0);
+  ASSERT_GT(animation.bones[1 + more].rots.elms(), 0); // past the bones: still rotations
+  ASSERT_GT(animation.bones[2].orns.elms(), 0);
+  auto same = [](const auto& a, const auto& b) {
+    return a.elms() == b.elms() && (!a.elms() || !std::memcmp(a.data(), b.data(), size_t(a.elms()) * sizeof(a[0])));
+  };
+  Int nonzero = 0;
+  for (Int i = 0; i < animation.bones.elms(); i++) {
+    const AnimBone& got = animation.bones[i];
+    AnimBone        want = got; // the tangents of the keys before the import's mirror (a zero tangent mirrors to -0)
+    want.mirrorX();
+    want.setTangents(animation.loop());
+    want.mirrorX();
+    EXPECT_TRUE(same(got.orns, want.orns) && same(got.rots, want.rots) && same(got.poss, want.poss)) << got.name;
+    for (Int k = 0; k < got.poss.elms(); k++) nonzero += got.poss[k].tan != Vec(0, 0, 0);
+  }
+  EXPECT_GT(nonzero, more); // the comparison is not between zeros
+}
+
 TEST_F(ImportBvhTest, UnreadableFilesFailWithTheOutputsEmptied) {
   skeleton.bones.setNum(2);
   animation.getBone("x");
