@@ -1,0 +1,61 @@
+// The files every scene's writer makes the same way.
+#include "scene_files.h"
+
+#include "animation/animation.h"
+#include "base/text_compare.h"
+#include "game/waypoint.h"
+
+using namespace MV;
+
+namespace MVGameData {
+bool WriteSwayAnim(Out& out, const std::string& file, const char* bone, Flt length, std::span<const At> events,
+                   const Vec& sway) {
+  Animation a;
+  a._length = length;
+  AnimKeys& k = a.getBone(bone);
+  k.poss.setNum(2);
+  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
+  k.poss[1] = {length, sway, Vec(0, 0, 0)};
+  for (const At& e : events) a.events.New().set(e.event, e.time);
+  return out.done(file, a.save(out.path(file)));
+}
+
+bool WriteSceneAnims(Out& out, std::span<const SceneAnim> anims, const Vec& sway) {
+  for (const SceneAnim& a : anims) {
+    if (!WriteSwayAnim(out, a.body, "Body", a.length, a.events, sway)) return false;
+    if (!a.lines.empty() && !WriteSwayAnim(out, FaceFile(a.body), "Head", a.length, a.lines, sway)) return false;
+  }
+  return true;
+}
+
+std::string FaceFile(const std::string& body) { return body.substr(0, body.size() - 5) + "_face.anim"; }
+
+bool Written(const Out& out, const std::string& name) {
+  for (const std::string& f : out.files)
+    if (Equal(Str(f.c_str())(), Str(name.c_str())())) return true;
+  return false;
+}
+
+bool WriteTones(Out& out, std::span<const Tone> tones, bool reuse) {
+  for (const Tone& t : tones)
+    if (!(reuse && Written(out, t.file)) && !WriteToneSound(out, t.file, t.ms)) return false;
+  return true;
+}
+
+bool WriteTones(Out& out, std::span<const char* const> files, int ms, bool reuse) {
+  for (const char* f : files)
+    if (!(reuse && Written(out, f)) && !WriteToneSound(out, f, ms)) return false;
+  return true;
+}
+
+bool WaypointPoint(Out& out, const std::string& world, const char* name, Int n, Vec& at) {
+  const std::string file = world + "/Game/Waypoint/" + name;
+  Game::Waypoint    w;
+  if (!w.load(out.path(file)) || n >= w.points.elms()) {
+    out.error = file + ": no point " + std::to_string(n);
+    return false;
+  }
+  at = w.points[n].pos;
+  return true;
+}
+} // namespace MVGameData
