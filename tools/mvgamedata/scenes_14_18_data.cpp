@@ -58,7 +58,8 @@ const SceneAnim SCENE_ANIMS[] = {
      {{"step", 0.8f}, {"nudge", 1.5f}, {"dumpsmoke", 2.5f}, {"smoking", 3.5f}, {"leather", 4.5f}, {"End", 5.5f}},
      {{"Line20", 0.5f}, {"Line21", 1.5f}, {"smoke", 2.2f}, {"Line22", 2.5f}}},
     // Jovita's fall.
-    {"Anim/cutscenes/CutJovitaDeath.anim", 8, {{"sfade", 0.5f}, {"slowmo", 1.5f}, {"groundhit", 2.5f}, {"Eyes", 3}, {"End", 7.5f}}, {}},
+    {"Anim/cutscenes/CutJovitaDeath.anim", 8,
+     {{"sfade", 0.5f}, {"slowmo", 1.5f}, {"groundhit", 2.5f}, {"Eyes", 3}, {"End", 7.5f}}, {}},
     // The father, the detective and uncle Tom.
     {"Anim/cutscenes/Cut07_father.anim", 6, {{"step", 1}, {"End", 5.5f}}, {{"Line26", 1}, {"Line27", 2}}},
     {"Anim/cutscenes/Cut07_detective.anim", 6, {{"step", 1.5f}},
@@ -169,8 +170,8 @@ bool WriteSceneWaypoints(Out& out) {
 // --- the writer ---
 
 bool WriteScenes14To18(Out& out) {
-  if (!WriteSceneAnims(out, SCENE_ANIMS, Vec(0, 0, 0.2f)) || !WriteParticles(out) || !WriteHeadBlood(out) || !WriteCigarette(out) ||
-      !WriteWineGlass(out))
+  if (!WriteSceneAnims(out, SCENE_ANIMS, Vec(0, 0, 0.2f)) || !WriteParticles(out) || !WriteHeadBlood(out) ||
+      !WriteCigarette(out) || !WriteWineGlass(out))
     return false;
   return WriteTones(out, SOUNDS, 200, false) && WriteSceneWaypoints(out);
 }

@@ -36,15 +36,18 @@ constexpr char WORLD[] = "World/world.world";
 // --- animations ---
 const SceneAnim SCENE_ANIMS[] = {
     // By day: both step together (each step sounds on two grounds).
-    {"Anim/cutscenes/Cut09a_grandfather.anim", 7, {{"step", 1}, {"step", 3}}, {{"Line3", 0.5f}, {"Line4", 1.5f}, {"Line5", 2.5f},
-                                                            {"Line6", 3.5f}, {"Line7", 4.5f}, {"Line8", 5.5f}}},
+    {"Anim/cutscenes/Cut09a_grandfather.anim", 7,
+     {{"step", 1}, {"step", 3}},
+     {{"Line3", 0.5f}, {"Line4", 1.5f}, {"Line5", 2.5f}, {"Line6", 3.5f}, {"Line7", 4.5f}, {"Line8", 5.5f}}},
     {"Anim/cutscenes/Cut09a_father.anim", 7, {{"step", 1}, {"zoom", 2}, {"step", 3}, {"suspense", 5}, {"End", 6.5f}},
      {{"Line33", 1}, {"Line34", 2}, {"Line35", 3}, {"Line36", 4}, {"Line37", 5}}},
     {"Anim/cutscenes/Cut09a_vedrin.anim", 7, {}, {}},
     // At night: the doorbell, the maid opens, the priests come in.
     {"Anim/cutscenes/Cut09b_vedrin.anim", 8, {}, {}},
-    {"Anim/cutscenes/Cut09b_grandfather.anim", 8, {{"step", 2}, {"step", 4}, {"End", 7.5f}}, {{"Line9", 4.5f}, {"Line10", 5.5f}, {"Line11", 6.5f}}},
-    {"Anim/cutscenes/Cut09b_maid03.anim", 8, {{"doorbell", 0.5f}, {"step", 1}, {"door", 1.5f}, {"zoom", 2.5f}, {"vedrin", 3}}, {}},
+    {"Anim/cutscenes/Cut09b_grandfather.anim", 8,
+     {{"step", 2}, {"step", 4}, {"End", 7.5f}}, {{"Line9", 4.5f}, {"Line10", 5.5f}, {"Line11", 6.5f}}},
+    {"Anim/cutscenes/Cut09b_maid03.anim", 8,
+     {{"doorbell", 0.5f}, {"step", 1}, {"door", 1.5f}, {"zoom", 2.5f}, {"vedrin", 3}}, {}},
     {"Anim/cutscenes/Cut09b_priest01.anim", 8, {{"step", 2.5f}, {"suspense", 3}, {"step", 3.5f}, {"behind", 6}},
      {{"Line3", 3.5f}, {"Line4", 4.5f}, {"Line5", 5.5f}}},
     {"Anim/cutscenes/Cut09b_priest02.anim", 8, {{"step", 2.6f}, {"step", 3.6f}}, {}},
@@ -54,9 +57,11 @@ const SceneAnim SCENE_ANIMS[] = {
       {"stepGrass", 4}, {"End", 5.5f}},
      {}},
     // He falls; the Grandfather's bottle breaks.
-    {"Anim/cutscenes/Cut09d_wayne.anim", 6, {{"step", 0.5f}, {"bottle_hit", 2}, {"wine_rattle", 2.3f}, {"bodyfall", 2.6f}, {"fade", 5}, {"End", 5.5f}},
+    {"Anim/cutscenes/Cut09d_wayne.anim", 6,
+     {{"step", 0.5f}, {"bottle_hit", 2}, {"wine_rattle", 2.3f}, {"bodyfall", 2.6f}, {"fade", 5}, {"End", 5.5f}},
      {{"Line6", 1}, {"Line7", 3}, {"Line8", 4}}},
-    {"Anim/cutscenes/Cut09d_gf.anim", 6, {{"step", 0.8f}, {"break", 1.8f}}, {{"Line12", 3.2f}, {"Line13", 4.2f}, {"Line14", 4.8f}}},
+    {"Anim/cutscenes/Cut09d_gf.anim", 6,
+     {{"step", 0.8f}, {"break", 1.8f}}, {{"Line12", 3.2f}, {"Line13", 4.2f}, {"Line14", 4.8f}}},
 };
 
 // --- sounds ---

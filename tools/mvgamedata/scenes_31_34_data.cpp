@@ -153,13 +153,15 @@ using namespace scenes_31_34_data;
 
 // --- the scenes' files ---
 bool WriteScenes31To34(Out& out) {
-  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, 300, false) || !WriteFanAnim(out) || !WriteTemplates(out) ||
+  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, 300, false) || !WriteFanAnim(out) ||
+      !WriteTemplates(out) ||
       !WriteParticle(out, BURST, u"particle/blood.gfx", Color(150, 10, 10, 255), 30, 0.05f, 0.8f, Vec(0, -3, 0)) ||
       !WriteParticle(out, SMOKE, u"particle/spark.gfx", Color(70, 70, 70, 160), 40, 0.08f, 2.0f, Vec(0, 0.6f, 0)))
     return false;
   // Beside the places of the characters the scenes take, read by name.
   Vec cuffs, bench, cop;
-  if (!WaypointPoint(out, WORLD_FOLDER, "MechanicHandcuffs", 0, cuffs) || !WaypointPoint(out, WORLD_FOLDER, "MotherSit", 1, bench) ||
+  if (!WaypointPoint(out, WORLD_FOLDER, "MechanicHandcuffs", 0, cuffs) ||
+      !WaypointPoint(out, WORLD_FOLDER, "MotherSit", 1, bench) ||
       !WaypointPoint(out, WORLD_FOLDER, "copTearoomPos", 0, cop))
     return false;
   return WriteWalk(out, WORLD_FOLDER, "Cutscene17", {cuffs + Vec(1, 0, 1)}) &&

@@ -87,7 +87,8 @@ bool WriteCop(Out& out) {
 
 // --- the scenes' files ---
 bool WriteAll(Out& out) {
-  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, false) || !WriteSmokeFire(out) || !WriteCop(out)) return false;
+  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, false) || !WriteSmokeFire(out) || !WriteCop(out))
+    return false;
   // The Father with the book, a step from his day-14 spot.
   Vec book, stageB, start;
   if (!WaypointPoint(out, HOUSE, "Cutscene13", 0, book) || !WaypointPoint(out, FINAL, "CutEndStartB", 0, stageB) ||
