@@ -146,6 +146,11 @@ class CutsceneWorld : public ScriptWorld {
   void startScene(MV::Int number, MV::Int a = 7, MV::Int b = 30, MV::Bool nextDay = false);
   // One frame of 1/64 s in the gameplay frame's order.
   void frame();
+  // The characters past their spawning frames (which start their scripts
+  // over), as a scene finds them.
+  void settle() {
+    for (MV::Int i = 0; i < 3; i++) frame();
+  }
   // Frames until the scene started last no longer runs, or `maxSeconds`
   // have run (a failure); the frames run.
   MV::Int runUntilIdle(MV::Flt maxSeconds = 120);

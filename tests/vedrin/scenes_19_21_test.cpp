@@ -142,11 +142,6 @@ class Scenes19To21 : public VedrinTest::CutsceneWorld {
     if (gardener) static_cast<Gardener*>(gardener->script)->routine = Gardener::CONTROLLED;
   }
 
-  // The characters past their spawning frames (which start their scripts
-  // over), as they are when a scene finds them.
-  void settle() {
-    for (Int i = 0; i < 3; i++) frame();
-  }
   // The actors and props of a scene that ran gone, for the next one.
   void clearWorld() {
     VedrinTest::ClearCharacterSlots(g);

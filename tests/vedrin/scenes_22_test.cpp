@@ -117,7 +117,7 @@ class Scenes22 : public VedrinTest::CutsceneWorld {
       addWaypoint(u"Cut09c", {Vec(12, 0.1f, 8)});
       addWaypoint(u"Cut09d", {Vec(12, 0.1f, 9)});
     }
-    for (Int i = 0; i < 3; i++) frame(); // past their spawning
+    settle();
     if (grandfather) grandfather->state = 2;
     if (maid) maid->state = 7;
   }

@@ -178,7 +178,7 @@ class Scenes23To26 : public VedrinTest::CutsceneWorld {
     addWaypoint(u"start", {START[0], START[1]});
     addWaypoint(u"grandfather4", {Vec(9, 0.1f, 1), Vec(9, 0.1f, 1.5f), Vec(9, 0.1f, 2), Vec(9, 0.1f, 2.5f), READING});
     addWaypoint(u"grandfather_final", {FINAL_PLACE, Vec(10, 0.1f, 7)});
-    for (Int i = 0; i < 3; i++) frame(); // past the spawning frames
+    settle();
     if (fabius) fabius->state = 2;
     wayne->state = 22;
   }

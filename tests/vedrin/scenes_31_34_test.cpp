@@ -138,10 +138,6 @@ class Scenes31To34 : public VedrinTest::CutsceneWorld {
     if (!shown && s.actor().is()) Script::FreezeBody(s.actor());
     return s;
   }
-  // The characters past their spawning frames, as a scene finds them.
-  void settle() {
-    for (Int i = 0; i < 3; i++) frame();
-  }
   Bool subtitled(const std::string& text) const { return recorded("subtitle " + text); }
   // Where a bone's joint stands now (where a prop on that bone is put).
   static Vec BoneJoint(EnemyManager& e, const char* bone) {
