@@ -4,6 +4,9 @@
 #include "animation/animation.h"
 #include "base/text_compare.h"
 #include "game/waypoint.h"
+#include "graphics/image.h"
+#include "graphics/particles.h"
+#include "math/shape.h"
 
 using namespace MV;
 
@@ -45,6 +48,23 @@ bool WriteTones(Out& out, std::span<const Tone> tones, bool reuse) {
 bool WriteTones(Out& out, std::span<const char* const> files, int ms, bool reuse) {
   for (const char* f : files)
     if (!(reuse && Written(out, f)) && !WriteToneSound(out, f, ms)) return false;
+  return true;
+}
+
+bool WriteBursts(Out& out, std::span<const BurstRow> rows, bool reborn) {
+  for (const BurstRow& r : rows) {
+    if (Written(out, r.name)) continue;
+    ImagePtr image;
+    image.require(Equal(r.name, "particle/mindcontrol.particle") ? u"particle/spark.gfx" : u"particle/blood.gfx");
+    Particles p;
+    p.create(image, r.color, r.count, 0.04f, 0.8f);
+    if (reborn) p.reborn = true;
+    p.vel_constant = r.velocity;
+    p.accel = Vec(0, -3, 0);
+    p.vel_random = 0.6f;
+    p.source(Shape(Vec(0, 0, 0)));
+    if (!out.done(r.name, p.save(out.path(r.name), false))) return false;
+  }
   return true;
 }
 

@@ -3,7 +3,8 @@
 // events the scene waits for; a body's face animation sits beside it as
 // "<body>_face.anim"; sounds are short tones, and a file another writer
 // already made (in any letter case) is left to it; the scenes' places are
-// read off points of waypoints the generator wrote before.
+// read off points of waypoints the generator wrote before; the bursts of
+// blood share one emitter.
 #pragma once
 #include <span>
 #include <string>
@@ -49,6 +50,17 @@ bool Written(const Out& out, const std::string& name);
 // The tones; with `reuse`, a file already written is left as it is.
 bool WriteTones(Out& out, std::span<const Tone> tones, bool reuse);
 bool WriteTones(Out& out, std::span<const char* const> files, int ms, bool reuse);
+
+// A burst of blood (the beam's "particle/mindcontrol.particle" of sparks):
+// its colour, particle count and constant velocity.
+struct BurstRow {
+  const char* name;
+  MV::Color   color;
+  MV::Int     count;
+  MV::Vec     velocity;
+};
+// Each burst no writer has made yet; `reborn` keeps its particles coming.
+bool WriteBursts(Out& out, std::span<const BurstRow> rows, bool reborn);
 
 // Point `n` of the waypoint `name` of `world` the generator wrote before;
 // false, with `out.error` naming the file and the point, when it is missing.

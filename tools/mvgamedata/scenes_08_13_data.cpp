@@ -18,8 +18,6 @@
 #include "game/obj_params.h"
 #include "game/param.h"
 #include "game_data_parts.h"
-#include "graphics/image.h"
-#include "graphics/particles.h"
 #include "math/box.h"
 #include "mesh/mesh.h"
 #include "placed_objects.h"
@@ -121,36 +119,13 @@ const char* const SOUNDS[] = {
 
 // --- particles ---------------------------------------------------------------------------------
 
-struct ParticleRow {
-  const char* name;
-  Color       color;
-  Int         count;
-  Vec         velocity;
-};
-const ParticleRow PARTICLES[] = {
+const BurstRow PARTICLES[] = {
     {"particle/bloodBurst6.particle", Color(150, 10, 10, 255), 24, Vec(0, 0.6f, 0)},
     {"particle/bloodBurst7.particle", Color(120, 5, 5, 255), 16, Vec(0, 0.3f, 0)},
     {"particle/bloodSpray.particle", Color(160, 10, 10, 255), 30, Vec(0, 1, 0)},
     {"particle/bloodSpray2.particle", Color(130, 8, 8, 255), 30, Vec(0, 0.8f, 0.2f)},
     {"particle/mindcontrol.particle", Color(120, 160, 255, 220), 30, Vec(0, 0.1f, 0)},
 };
-
-bool WriteParticles(Out& out) {
-  for (const ParticleRow& r : PARTICLES) {
-    if (Written(out, r.name)) continue;
-    ImagePtr image;
-    image.require(Equal(r.name, "particle/mindcontrol.particle") ? u"particle/spark.gfx" : u"particle/blood.gfx");
-    Particles p;
-    p.create(image, r.color, r.count, 0.04f, 0.8f);
-    p.reborn = true;
-    p.vel_constant = r.velocity;
-    p.accel = Vec(0, -3, 0);
-    p.vel_random = 0.6f;
-    p.source(Shape(Vec(0, 0, 0)));
-    if (!out.done(r.name, p.save(out.path(r.name), false))) return false;
-  }
-  return true;
-}
 
 // --- props -------------------------------------------------------------------------------------
 
@@ -181,7 +156,7 @@ bool PlaceOf(const std::vector<Game::AreaObj>& house, const char16_t* name, Vec&
 bool WriteScenes08To13(Out& out) {
   for (const SceneAnimRow& s : ANIMS)
     if (!WriteSceneAnim(out, s)) return false;
-  return WriteTones(out, SOUNDS, 250, true) && WriteParticles(out) && WriteProps(out);
+  return WriteTones(out, SOUNDS, 250, true) && WriteBursts(out, PARTICLES, true) && WriteProps(out);
 }
 
 void HouseScenes08To13(std::vector<Game::AreaObj>& v, Int& n) {

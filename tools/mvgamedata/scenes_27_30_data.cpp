@@ -20,9 +20,7 @@
 #include "game/obj_params.h"
 #include "game/param.h"
 #include "game_data_parts.h"
-#include "graphics/particles.h"
 #include "math/box.h"
-#include "math/shape.h"
 #include "mesh/mesh.h"
 #include "physics/phys_body.h"
 #include "placed_objects.h"
@@ -67,12 +65,7 @@ const Tone SOUNDS[] = {
     {"Sound/VoiceOvers_en/vo_narration_7.wav", 1500}, {"Sound/cutscenes/Cut13_father_sfx.wav", 600},
 };
 // The suicide's blood and dust, as the scene spells them.
-const struct {
-  const char* name;
-  Color       color;
-  Int         count;
-  Vec         velocity;
-} PARTICLES[] = {
+const BurstRow PARTICLES[] = {
     {"particle/bloodburst.particle", Color(160, 10, 10, 255), 24, Vec(0, 0.5f, 0)},
     {"particle/bloodburst2.particle", Color(150, 10, 10, 255), 30, Vec(0, 0.8f, 0)},
     {"particle/bloodburst3.particle", Color(140, 8, 8, 255), 30, Vec(0, 0.8f, 0)},
@@ -90,22 +83,6 @@ constexpr char BOOK_TEMPLATE[] = "Obj/Items/satanbook.obj", WINDOW_TEMPLATE[] = 
 constexpr char BULLET[] = "obj/special/bullet.obj", BULLET_MODEL[] = "Special/bullet";
 
 // --- writers ---
-bool WriteParticles(Out& out) {
-  for (const auto& r : PARTICLES) {
-    if (Written(out, r.name)) continue;
-    ImagePtr image;
-    image.require(Equal(r.name, "particle/mindcontrol.particle") ? u"particle/spark.gfx" : u"particle/blood.gfx");
-    Particles p;
-    p.create(image, r.color, r.count, 0.04f, 0.8f);
-    p.vel_constant = r.velocity;
-    p.accel = Vec(0, -3, 0);
-    p.vel_random = 0.6f;
-    p.source(Shape(Vec(0, 0, 0)));
-    if (!out.done(r.name, p.save(out.path(r.name), false))) return false;
-  }
-  return true;
-}
-
 // The bullet the shot sends out of the tutor's head: a small flying piece.
 bool WriteBullet(Out& out) {
   if (!WriteBoxModel(out, BULLET_MODEL, "Mtrl/House/wall.mtrl", Box(Vec(-0.01f, 0, -0.01f), Vec(0.01f, 0.02f, 0.01f))))
@@ -151,7 +128,7 @@ using namespace scenes_27_30;
 
 // --- the scenes' files ---
 bool WriteScenes27To30(Out& out) {
-  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, true) || !WriteParticles(out) || !WriteBullet(out) ||
+  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, true) || !WriteBursts(out, PARTICLES, false) || !WriteBullet(out) ||
       !WriteProps(out))
     return false;
   // The parents' walk to the hall and the kitchen talk, a little way from
