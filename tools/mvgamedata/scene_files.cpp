@@ -3,10 +3,13 @@
 
 #include "animation/animation.h"
 #include "base/text_compare.h"
+#include "game/obj_params.h"
+#include "game/param.h"
 #include "game/waypoint.h"
 #include "graphics/image.h"
 #include "graphics/particles.h"
 #include "math/shape.h"
+#include "placed_objects.h"
 
 using namespace MV;
 
@@ -66,6 +69,14 @@ bool WriteBursts(Out& out, std::span<const BurstRow> rows, bool reborn) {
     if (!out.done(r.name, p.save(out.path(r.name), false))) return false;
   }
   return true;
+}
+
+bool WriteParticleTemplate(Out& out, const char* file, const char* particles) {
+  Game::ObjParams o;
+  o.type(true, "OBJ_PARTICLES");
+  NewParam(o, u"particles", PARAM_STR).text = Str(particles);
+  o.sortParams();
+  return out.done(file, o.save(out.path(file)));
 }
 
 bool WaypointPoint(Out& out, const std::string& world, const char* name, Int n, Vec& at) {

@@ -62,6 +62,10 @@ struct BurstRow {
 // Each burst no writer has made yet; `reborn` keeps its particles coming.
 bool WriteBursts(Out& out, std::span<const BurstRow> rows, bool reborn);
 
+// A particle object's template `file` of those particles, burning out by
+// itself (a scene's smoke, explosion or burst).
+bool WriteParticleTemplate(Out& out, const char* file, const char* particles);
+
 // Point `n` of the waypoint `name` of `world` the generator wrote before;
 // false, with `out.error` naming the file and the point, when it is missing.
 bool WaypointPoint(Out& out, const std::string& world, const char* name, MV::Int n, MV::Vec& at);

@@ -174,16 +174,6 @@ bool WriteHeadFire(Out& out) {
   return true;
 }
 
-// A particle object of its own template (the candle's smoke, the oven's
-// three explosions), burning out by itself.
-bool WriteParticleTemplate(Out& out, const char* file, const char* particles) {
-  Game::ObjParams o;
-  o.type(true, "OBJ_PARTICLES");
-  NewParam(o, u"particles", PARAM_STR).text = Str(particles);
-  o.sortParams();
-  return out.done(file, o.save(out.path(file)));
-}
-
 bool WriteTemplates(Out& out) {
   // The devil of the kitchen scene: a character on Mary's body under his name.
   {

@@ -139,14 +139,11 @@ bool WriteParticle(Out& out, const char* file, const char16_t* image, const Colo
 // object of the punch.
 bool WriteTemplates(Out& out) {
   if (!WriteBoxModel(out, HEAD_MODEL, SKIN, Box(Vec(-0.11f, 0, -0.11f), Vec(0.11f, 0.24f, 0.11f)))) return false;
-  Game::ObjParams head, burst;
+  Game::ObjParams head;
   ItemTemplate(head, std::string("Obj/") + HEAD_MODEL, u"deputyhead", 2);
   head.sortParams();
-  burst.type(true, "OBJ_PARTICLES");
-  NewParam(burst, u"particles", PARAM_STR).text = Str(BURST);
-  burst.sortParams();
   return out.done(HEAD_TEMPLATE, head.save(out.path(HEAD_TEMPLATE))) &&
-         out.done(BURST_TEMPLATE, burst.save(out.path(BURST_TEMPLATE)));
+         WriteParticleTemplate(out, BURST_TEMPLATE, BURST);
 }
 } // namespace scenes_31_34_data
 using namespace scenes_31_34_data;

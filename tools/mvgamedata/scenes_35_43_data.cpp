@@ -55,16 +55,6 @@ const SceneAnim ANIMS[] = {
 const Tone SOUNDS[] = {{"sound/sfx/ambience_house_fire.wav", 800}};
 
 // --- writers ---
-// The smoke a blast leaves: an emitter of the fires' smoke.
-bool WriteSmokeFire(Out& out) {
-  constexpr char FILE[] = "obj/particles/fire/smokefire.obj";
-  Game::ObjParams o;
-  o.type(true, "OBJ_PARTICLES");
-  NewParam(o, u"particles", PARAM_STR).text = u"particle/fire_smoke.particle";
-  o.sortParams();
-  return out.done(FILE, o.save(out.path(FILE)));
-}
-
 // The policeman at the car: the detective's body, no story role (no script
 // of the household takes him).
 bool WriteCop(Out& out) {
@@ -87,7 +77,9 @@ bool WriteCop(Out& out) {
 
 // --- the scenes' files ---
 bool WriteAll(Out& out) {
-  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, false) || !WriteSmokeFire(out) || !WriteCop(out))
+  // The smoke a blast leaves: an emitter of the fires' smoke.
+  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, false) ||
+      !WriteParticleTemplate(out, "obj/particles/fire/smokefire.obj", "particle/fire_smoke.particle") || !WriteCop(out))
     return false;
   // The Father with the book, a step from his day-14 spot.
   Vec book, stageB, start;
