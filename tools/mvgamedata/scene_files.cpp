@@ -9,6 +9,8 @@
 #include "graphics/image.h"
 #include "graphics/particles.h"
 #include "math/shape.h"
+#include "mesh/mesh.h"
+#include "physics/phys_body.h"
 #include "placed_objects.h"
 
 using namespace MV;
@@ -75,6 +77,25 @@ bool WriteParticleTemplate(Out& out, const char* file, const char* particles) {
   Game::ObjParams o;
   o.type(true, "OBJ_PARTICLES");
   NewParam(o, u"particles", PARAM_STR).text = Str(particles);
+  o.sortParams();
+  return out.done(file, o.save(out.path(file)));
+}
+
+bool WriteSceneCharacter(Out& out, const char* file, const std::string& body, const char16_t* name, int behaviour,
+                         const char* idle) {
+  const std::string base = "Obj/Characters/" + body;
+  Game::ObjParams   o;
+  o.type(true, "OBJ_CHR");
+  o.mesh(true, MeshPtr().require(Str((base + ".mesh").c_str())));
+  o.phys(true, PhysBodyPtr().require(Str((base + ".phys").c_str())));
+  NewParam(o, u"name", PARAM_STR).text = name;
+  NewParam(o, u"behaviorType", PARAM_INT).value.i = behaviour;
+  for (Int i = 1; i <= 6; i++) {
+    Char n[8] = u"action0";
+    n[6] = Char(u'0' + i);
+    NewParam(o, n, PARAM_STR).text = Str(idle);
+  }
+  NewParam(o, u"mc", PARAM_BOOL).value.b = false;
   o.sortParams();
   return out.done(file, o.save(out.path(file)));
 }

@@ -66,6 +66,12 @@ bool WriteBursts(Out& out, std::span<const BurstRow> rows, bool reborn);
 // itself (a scene's smoke, explosion or burst).
 bool WriteParticleTemplate(Out& out, const char* file, const char* particles);
 
+// A character's template `file` that a scene places: the body
+// "Obj/Characters/<body>.mesh" (and ".phys") under `name`, of that behaviour
+// type, each of its six actions `idle`, never mind-controlled ("mc" false).
+bool WriteSceneCharacter(Out& out, const char* file, const std::string& body, const char16_t* name, int behaviour,
+                         const char* idle);
+
 // Point `n` of the waypoint `name` of `world` the generator wrote before;
 // false, with `out.error` naming the file and the point, when it is missing.
 bool WaypointPoint(Out& out, const std::string& world, const char* name, MV::Int n, MV::Vec& at);

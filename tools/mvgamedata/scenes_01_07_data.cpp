@@ -176,22 +176,7 @@ bool WriteHeadFire(Out& out) {
 
 bool WriteTemplates(Out& out) {
   // The devil of the kitchen scene: a character on Mary's body under his name.
-  {
-    Game::ObjParams o;
-    o.type(true, "OBJ_CHR");
-    o.mesh(true, MeshPtr().require(u"Obj/Characters/maid01.mesh"));
-    o.phys(true, PhysBodyPtr().require(u"Obj/Characters/maid01.phys"));
-    NewParam(o, u"name", PARAM_STR).text = u"Devil";
-    NewParam(o, u"behaviorType", PARAM_INT).value.i = 0;
-    for (Int i = 1; i <= 6; i++) {
-      Char a[8] = u"action0";
-      a[6] = Char(u'0' + i);
-      NewParam(o, a, PARAM_STR).text = Str("Anim/maid01/idle.anim");
-    }
-    NewParam(o, u"mc", PARAM_BOOL).value.b = false;
-    o.sortParams();
-    if (!out.done("obj/devil.obj", o.save(out.path("obj/devil.obj")))) return false;
-  }
+  if (!WriteSceneCharacter(out, "obj/devil.obj", "maid01", u"Devil", 0, "Anim/maid01/idle.anim")) return false;
   // The detective's wallet, shown in his hand.
   if (!WriteBoxModel(out, "Items/copwallet", "Mtrl/House/wood.mtrl", Box(Vec(-0.06f, 0, -0.01f), Vec(0.06f, 0.09f, 0.01f))))
     return false;

@@ -14,11 +14,8 @@
 
 #include "base/text_compare.h"
 #include "game/game_area.h"
-#include "game/obj_params.h"
 #include "game/param.h"
 #include "game_data_parts.h"
-#include "mesh/mesh.h"
-#include "physics/phys_body.h"
 #include "placed_objects.h"
 #include "scene_files.h"
 
@@ -58,21 +55,7 @@ const Tone SOUNDS[] = {{"sound/sfx/ambience_house_fire.wav", 800}};
 // The policeman at the car: the detective's body, no story role (no script
 // of the household takes him).
 bool WriteCop(Out& out) {
-  constexpr char FILE[] = "obj/special/cop.obj";
-  Game::ObjParams o;
-  o.type(true, "OBJ_CHR");
-  o.mesh(true, MeshPtr().require(u"Obj/Characters/cop01.mesh"));
-  o.phys(true, PhysBodyPtr().require(u"Obj/Characters/cop01.phys"));
-  NewParam(o, u"name", PARAM_STR).text = u"cop";
-  NewParam(o, u"behaviorType", PARAM_INT).value.i = 2;
-  for (Int i = 1; i <= 6; i++) {
-    Char n[8] = u"action0";
-    n[6] = Char(u'0' + i);
-    NewParam(o, n, PARAM_STR).text = u"Anim/cop01/testidle.anim";
-  }
-  NewParam(o, u"mc", PARAM_BOOL).value.b = false;
-  o.sortParams();
-  return out.done(FILE, o.save(out.path(FILE)));
+  return WriteSceneCharacter(out, "obj/special/cop.obj", "cop01", u"cop", 2, "Anim/cop01/testidle.anim");
 }
 
 // --- the scenes' files ---
