@@ -209,6 +209,16 @@ void CutsceneWorld::TearDown() {
 
 // ---- the world -------------------------------------------------------------
 
+void CutsceneWorld::clearObjects() {
+  ClearCharacterSlots(g);
+  g.enemies.clear();
+  g.items.clear();
+  g.statics.clear();
+  g.doors.clear();
+  g.coneLights.clear();
+  g.usableAnimated.clear();
+}
+
 EnemyManager& CutsceneWorld::addActor(const char16_t* name, const Vec& at) {
   EnemyManager&   e = g.enemies.New();
   Game::ObjParams p = MVTest::ChrTemplate(at, u"scene.mesh");
@@ -260,6 +270,23 @@ void CutsceneWorld::writeSound(const std::string& path) {
   const std::string file = files.path("data/" + path);
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
   ASSERT_TRUE(SndTest::WriteSoundFile(file, SndTest::WaveFile(1, rate, 16, SndTest::Pcm16Constant(size_t(rate / 10), 3000))));
+}
+
+void CutsceneWorld::writeSteps(std::initializer_list<const char*> grounds) {
+  for (const char* ground : grounds)
+    for (Int n = 1; n <= 5; n++)
+      ASSERT_NO_FATAL_FAILURE(writeSound(std::string("sound/sfx/movement/walk_") + ground + "_0" + std::to_string(n) + ".wav"));
+}
+
+Skeleton* CutsceneWorld::addRigPoint(const char* name, const Vec& pos, Int bone) {
+  Skeleton* rig = Skeletons.require(u"scene.skel");
+  for (Int i = 0; i < rig->points.elms(); i++)
+    if (Equal(rig->points[i].name, name)) return rig;
+  SkelPoint& p = rig->points.New();
+  std::snprintf(p.name, sizeof(p.name), "%s", name);
+  p.pos = pos;
+  p.bone = bone;
+  return rig;
 }
 
 void CutsceneWorld::writeParticle(const std::string& name) {

@@ -68,6 +68,9 @@ class CutsceneWorld : public ScriptWorld {
   // The mesh parts of "scene.mesh" (set before the first addActor): every
   // scene's shown and hidden parts are in the default list.
   std::vector<std::string> meshParts{"body", "head", "BodyHide", "lute", "cigarette", "burnhead"};
+  // The characters and the objects the world holds gone (their slots too),
+  // as before a table's next row makes its world again.
+  void clearObjects();
   // A waypoint of the world's folder ("world/Game/Waypoint/" + name).
   void addWaypoint(const char16_t* name, std::initializer_list<MV::Vec> points);
   // A camera marker of that name at `at`.
@@ -128,6 +131,12 @@ class CutsceneWorld : public ScriptWorld {
   // A short sound file in the data folder under `path` (as the scene names
   // it); each has its own length, by which the record knows it.
   void writeSound(const std::string& path);
+  // The footsteps of these grounds, "sound/sfx/movement/walk_<ground>_01.wav"
+  // to "_05.wav", ground by ground.
+  void writeSteps(std::initializer_list<const char*> grounds);
+  // "scene.skel" with a point of that name at `pos` on `bone`; one the rig
+  // already has is kept (the cache keeps the rig from test to test).
+  static MV::Skeleton* addRigPoint(const char* name, const MV::Vec& pos, MV::Int bone);
 
   // ---- frames --------------------------------------------------------------
   // The number last started: the runs below end when it no longer runs
@@ -137,6 +146,11 @@ class CutsceneWorld : public ScriptWorld {
   void startScene(MV::Int number, MV::Int a = 7, MV::Int b = 30, MV::Bool nextDay = false);
   // One frame of 1/64 s in the gameplay frame's order.
   void frame();
+  // The characters past their spawning frames (which start their scripts
+  // over), as a scene finds them.
+  void settle() {
+    for (MV::Int i = 0; i < 3; i++) frame();
+  }
   // Frames until the scene started last no longer runs, or `maxSeconds`
   // have run (a failure); the frames run.
   MV::Int runUntilIdle(MV::Flt maxSeconds = 120);

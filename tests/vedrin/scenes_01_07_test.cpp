@@ -90,9 +90,7 @@ class FirstScenes : public VedrinTest::CutsceneWorld {
                                         {Scene::GENE_CUT, 2, u"Cheers"},
                                         {Scene::DETECTIVE_CUT, 5, u"Again"},
                                         {Scene::GAMETEXT, 67, u"Midnight"}}));
-    for (const char* ground : {"tile", "wood", "concrete"})
-      for (Int n = 1; n <= 5; n++)
-        ASSERT_NO_FATAL_FAILURE(writeSound(std::string("sound/sfx/movement/walk_") + ground + "_0" + std::to_string(n) + ".wav"));
+    ASSERT_NO_FATAL_FAILURE(writeSteps({"tile", "wood", "concrete"}));
     for (const char* s : {"sound/sfx/sfx_drink.wav", "sound/VoiceOvers_en/vo_guest_1.wav",
                           "Sound/Sfx/sfx_button.wav", "Sound/Sfx/sfx_combust_explosion01.wav"})
       ASSERT_NO_FATAL_FAILURE(writeSound(s));

@@ -85,8 +85,7 @@ class WinterScenes : public VedrinTest::CutsceneWorld {
       if (!r.face.empty()) anims.push_back({base + u"_face.anim", r.length, r.face});
     }
     for (const char* s : SOUNDS) writeSound(s);
-    for (const char* ground : {"wood", "concrete"})
-      for (Int n = 1; n <= 5; n++) writeSound(std::string("sound/sfx/movement/walk_") + ground + "_0" + std::to_string(n) + ".wav");
+    ASSERT_NO_FATAL_FAILURE(writeSteps({"wood", "concrete"}));
     for (const char* n : PARTICLES) ASSERT_NO_FATAL_FAILURE(writeParticle(std::string(n) + ".particle"));
     // The winter evening snows: the snow falls over the world's water mesh.
     Game::ObjParams water = MVTest::ObjTemplate(Vec(10, 0, 10));

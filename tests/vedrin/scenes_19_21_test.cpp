@@ -80,9 +80,7 @@ class Scenes19To21 : public VedrinTest::CutsceneWorld {
     for (const char* s : {"sound/sfx/sfx_tomfall01.wav", "sound/sfx/sfx_tomfall02.wav",
                           "Sound/VoiceOvers_en/vo_tom_drinking.wav", "sound/sfx/sfx_doorknock.wav"})
       ASSERT_NO_FATAL_FAILURE(writeSound(s));
-    for (const char* ground : {"wood", "tile"})
-      for (Int n = 1; n <= 5; n++)
-        ASSERT_NO_FATAL_FAILURE(writeSound(std::string("sound/sfx/movement/walk_") + ground + "_0" + std::to_string(n) + ".wav"));
+    ASSERT_NO_FATAL_FAILURE(writeSteps({"wood", "tile"}));
   }
   void TearDown() override {
     EffectsManager& fx = GetEffectsManager();
@@ -135,15 +133,7 @@ class Scenes19To21 : public VedrinTest::CutsceneWorld {
   ItemObject*   mower = nullptr;
   void world21(Bool withMower = true, Bool withGardener = true) {
     // The rig with the point the gardener bleeds from.
-    Skeleton* rig = Skeletons.require(u"scene.skel");
-    Bool      has = false;
-    for (Int i = 0; i < rig->points.elms(); i++) has |= Equal(rig->points[i].name, "HeadPoint");
-    if (!has) {
-      SkelPoint& p = rig->points.New();
-      std::snprintf(p.name, sizeof(p.name), "HeadPoint");
-      p.pos = Vec(0, 1.65f, 0.1f);
-      p.bone = 2;
-    }
+    addRigPoint("HeadPoint", Vec(0, 1.65f, 0.1f), 2);
     if (withGardener) gardener = &addActor(u"gardener", Vec(4, 0, 4));
     if (withMower) mower = &addItem(u"lawnmower", Vec(4, 0.2f, 6));
     settle();
@@ -152,11 +142,6 @@ class Scenes19To21 : public VedrinTest::CutsceneWorld {
     if (gardener) static_cast<Gardener*>(gardener->script)->routine = Gardener::CONTROLLED;
   }
 
-  // The characters past their spawning frames (which start their scripts
-  // over), as they are when a scene finds them.
-  void settle() {
-    for (Int i = 0; i < 3; i++) frame();
-  }
   // The actors and props of a scene that ran gone, for the next one.
   void clearWorld() {
     VedrinTest::ClearCharacterSlots(g);

@@ -78,9 +78,7 @@ class Scenes22 : public VedrinTest::CutsceneWorld {
                           "sound/sfx/sfx_lookbehind.wav", "sound/sfx/jump_from_window.wav", "sound/sfx/window_open.wav",
                           "sound/sfx/bodyfall.wav", "sound/sfx/bottle_hit.wav", "sound/sfx/wine_rattle.wav"})
       ASSERT_NO_FATAL_FAILURE(writeSound(s));
-    for (const char* ground : {"tile", "wood", "concrete", "grass", "carpet"})
-      for (Int n = 1; n <= 5; n++)
-        ASSERT_NO_FATAL_FAILURE(writeSound(std::string("sound/sfx/movement/walk_") + ground + "_0" + std::to_string(n) + ".wav"));
+    ASSERT_NO_FATAL_FAILURE(writeSteps({"tile", "wood", "concrete", "grass", "carpet"}));
     addTemplate(u"obj/priest01.obj", Template::CHARACTER, u"Priest01");
     addTemplate(u"obj/priest02.obj", Template::CHARACTER, u"Priest02");
     addTemplate(u"obj/wayne_flashlight.obj", Template::ITEM, u"wayne_flashlight");
@@ -119,7 +117,7 @@ class Scenes22 : public VedrinTest::CutsceneWorld {
       addWaypoint(u"Cut09c", {Vec(12, 0.1f, 8)});
       addWaypoint(u"Cut09d", {Vec(12, 0.1f, 9)});
     }
-    for (Int i = 0; i < 3; i++) frame(); // past their spawning
+    settle();
     if (grandfather) grandfather->state = 2;
     if (maid) maid->state = 7;
   }

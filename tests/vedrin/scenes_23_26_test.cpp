@@ -105,20 +105,10 @@ class Scenes23To26 : public VedrinTest::CutsceneWorld {
                           "Sound/VoiceOvers_en/vo_fabius_dead.wav", "sound/sfx/sfx_waynefree.wav",
                           "Sound/Sfx/sfx_combust_explosion02.wav", "Sound/Sfx/sfx_combust_explosion01.wav"})
       ASSERT_NO_FATAL_FAILURE(writeSound(s));
-    for (const char* ground : {"wood", "concrete"})
-      for (Int n = 1; n <= 5; n++)
-        ASSERT_NO_FATAL_FAILURE(writeSound(std::string("sound/sfx/movement/walk_") + ground + "_0" + std::to_string(n) + ".wav"));
+    ASSERT_NO_FATAL_FAILURE(writeSteps({"wood", "concrete"}));
     // The player with a body: the rig's bones (the knife's "Extern02"), the
     // hand point the fire's blur centres on, and his two sets of clothes.
-    Skeleton* rig = Skeletons.require(u"scene.skel");
-    Bool      has = false;
-    for (Int i = 0; i < rig->points.elms(); i++) has |= Equal(rig->points[i].name, "HandPoint");
-    if (!has) {
-      SkelPoint& p = rig->points.New();
-      std::snprintf(p.name, sizeof(p.name), "HandPoint");
-      p.pos = Vec(0.35f, 1.0f, 0.3f);
-      p.bone = 0;
-    }
+    Skeleton* rig = addRigPoint("HandPoint", Vec(0.35f, 1.0f, 0.3f), 0);
     player->skel.create(rig, 1, Matrix(1, PLAYER_AT));
     player->handPoint = player->skel.findPoint("HandPoint");
     player->mesh.require(u"player23.mesh");
@@ -188,7 +178,7 @@ class Scenes23To26 : public VedrinTest::CutsceneWorld {
     addWaypoint(u"start", {START[0], START[1]});
     addWaypoint(u"grandfather4", {Vec(9, 0.1f, 1), Vec(9, 0.1f, 1.5f), Vec(9, 0.1f, 2), Vec(9, 0.1f, 2.5f), READING});
     addWaypoint(u"grandfather_final", {FINAL_PLACE, Vec(10, 0.1f, 7)});
-    for (Int i = 0; i < 3; i++) frame(); // past the spawning frames
+    settle();
     if (fabius) fabius->state = 2;
     wayne->state = 22;
   }
@@ -385,13 +375,7 @@ TEST_F(Scenes23To26, EndStatesPlayedOrSkipped) {
   for (Int number : {24, 25, 26})
     for (Bool skip : {false, true}) {
       SCOPED_TRACE(std::to_string(number) + (skip ? " skipped" : " played"));
-      VedrinTest::ClearCharacterSlots(g);
-      g.enemies.clear();
-      g.items.clear();
-      g.statics.clear();
-      g.doors.clear();
-      g.coneLights.clear();
-      g.usableAnimated.clear();
+      clearObjects();
       player->setClothes(0);
       world();
       if (number == 26) {
@@ -445,13 +429,7 @@ TEST_F(Scenes23To26, SkipTable) {
   } rows[] = {{23, false}, {24, true}, {25, true}, {26, true}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.number);
-    VedrinTest::ClearCharacterSlots(g);
-    g.enemies.clear();
-    g.items.clear();
-    g.statics.clear();
-    g.doors.clear();
-    g.coneLights.clear();
-    g.usableAnimated.clear();
+    clearObjects();
     world();
     startScene(r.number, 23, 30, false);
     frame();
@@ -479,13 +457,7 @@ TEST_F(Scenes23To26, Cutscene23EndsAtOnceWithoutFabiussPose) {
               {"without Fabius", {false, true}, false}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    VedrinTest::ClearCharacterSlots(g);
-    g.enemies.clear();
-    g.items.clear();
-    g.statics.clear();
-    g.doors.clear();
-    g.coneLights.clear();
-    g.usableAnimated.clear();
+    clearObjects();
     fabius = nullptr;
     Game::Waypoints.del();
     world(r.without);

@@ -116,9 +116,7 @@ class Scenes27To30 : public VedrinTest::CutsceneWorld {
       if (!r.face.empty()) anims.push_back({base + u"_face.anim", r.length, r.face});
     }
     for (const char* s : SOUNDS) ASSERT_NO_FATAL_FAILURE(writeSound(s));
-    for (const char* ground : {"wood", "tile"})
-      for (Int n = 1; n <= 5; n++)
-        ASSERT_NO_FATAL_FAILURE(writeSound(std::string("sound/sfx/movement/walk_") + ground + "_0" + std::to_string(n) + ".wav"));
+    ASSERT_NO_FATAL_FAILURE(writeSteps({"wood", "tile"}));
     for (const char* p : PARTICLES) ASSERT_NO_FATAL_FAILURE(writeParticle(std::string(p) + ".particle"));
     // Longer than a hold of the skip key.
     ASSERT_NO_FATAL_FAILURE(writeVideo("video/narration_video.ogv", 40));
@@ -175,17 +173,8 @@ class Scenes27To30 : public VedrinTest::CutsceneWorld {
     s.create(p);
     return s;
   }
-  // The characters past their spawning frames (which start their scripts
-  // over), as they are when a scene finds them.
-  void settle() {
-    for (Int i = 0; i < 3; i++) frame();
-  }
   void clearWorld() {
-    VedrinTest::ClearCharacterSlots(g);
-    g.enemies.clear();
-    g.items.clear();
-    g.statics.clear();
-    g.doors.clear();
+    clearObjects();
     for (Game::Obj*& p : director.props) p = nullptr;
   }
 

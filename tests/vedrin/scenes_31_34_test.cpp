@@ -109,9 +109,7 @@ class Scenes31To34 : public VedrinTest::CutsceneWorld {
                           "sound/VoiceOvers_en/vo_deputy_wow3.wav", "sound/VoiceOvers_en/vo_deputy_wow5.wav",
                           "sound/voiceovers_en/vo_cop_mumbling.wav", "Sound/VoiceOvers_en/vo_narration_8.wav"})
       ASSERT_NO_FATAL_FAILURE(writeSound(s));
-    for (const char* ground : {"tile", "carpet", "concrete"})
-      for (Int n = 1; n <= 5; n++)
-        ASSERT_NO_FATAL_FAILURE(writeSound(std::string("sound/sfx/movement/walk_") + ground + "_0" + std::to_string(n) + ".wav"));
+    ASSERT_NO_FATAL_FAILURE(writeSteps({"tile", "carpet", "concrete"}));
     // The scenes' particles, and the mother's and the deputy's deaths'.
     for (const char* p : {"bodysmoke.particle", "sparklesblack.particle", "bloodburst4.particle", "mindcontrol.particle",
                           "bloodburst.particle", "bloodburst2.particle", "bloodburst3.particle", "bloodburst9.particle",
@@ -139,10 +137,6 @@ class Scenes31To34 : public VedrinTest::CutsceneWorld {
     s.visible(shown);
     if (!shown && s.actor().is()) Script::FreezeBody(s.actor());
     return s;
-  }
-  // The characters past their spawning frames, as a scene finds them.
-  void settle() {
-    for (Int i = 0; i < 3; i++) frame();
   }
   Bool subtitled(const std::string& text) const { return recorded("subtitle " + text); }
   // Where a bone's joint stands now (where a prop on that bone is put).
@@ -278,15 +272,7 @@ class Scenes33 : public Scenes31To34 {
   }
   NailGunWorld world33(Bool withGun = true) {
     // The father's muzzle and the corner of the deputy's mouth.
-    Skeleton* rig = Skeletons.require(u"scene.skel");
-    Bool      hasPoint = false;
-    for (Int i = 0; i < rig->points.elms(); i++) hasPoint |= Equal(rig->points[i].name, "ShootPoint");
-    if (!hasPoint) {
-      SkelPoint& p = rig->points.New();
-      std::snprintf(p.name, sizeof(p.name), "ShootPoint");
-      p.pos = Vec(0.3f, 1.2f, 0.5f);
-      p.bone = 0;
-    }
+    Skeleton* rig = addRigPoint("ShootPoint", Vec(0.3f, 1.2f, 0.5f), 0);
     if (rig->findBoneI("MouthCornerL") < 0) {
       SkelBone& b = rig->bones.New();
       b = SkelBone();
@@ -452,11 +438,7 @@ TEST_F(Scenes33, SkipTable) {
   } rows[] = {{31, 1, false}, {32, 2, false}, {33, 2, true}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.number);
-    VedrinTest::ClearCharacterSlots(g);
-    g.enemies.clear();
-    g.items.clear();
-    g.statics.clear();
-    g.usableAnimated.clear();
+    clearObjects();
     if (r.number == 31) world31();
     else world33();
     if (r.number == 32) {

@@ -103,10 +103,6 @@ class Scenes35To43 : public VedrinTest::CutsceneWorld {
     CutsceneWorld::TearDown();
   }
 
-  // The characters past their spawning frames.
-  void settle() {
-    for (Int i = 0; i < 3; i++) frame();
-  }
   static Int Hour() { return Int(GetWorldTime().secondsOfDay / 3600); }
   // The mesh part of that name is hidden (false when the mesh has none).
   static Bool Hidden(const Mesh& m, const char* part) {

@@ -95,6 +95,45 @@ class GameData : public testing::Test {
   std::string path(const std::string& name) const { return data->folder + "/" + name; }
   static Str  P(const std::string& s) { return Str(s.c_str()); }
 
+  // An animation's event names in the order it holds them (none, and a
+  // failure, when it does not load).
+  std::vector<std::string> EventNames(const std::string& file) const {
+    Animation anim;
+    std::vector<std::string> names;
+    if (!anim.load(P(path(file)))) {
+      ADD_FAILURE() << file << " does not load";
+      return names;
+    }
+    for (Int i = 0; i < anim.events.elms(); i++) names.push_back(anim.events[i].name);
+    return names;
+  }
+  // Checks that an animation's events, ordered by time, are `names`, and
+  // that each comes before the animation's end (a scene waits for them).
+  void ExpectEventsByTime(const std::string& file, const std::vector<std::string>& names) const {
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(file)))) << file;
+    std::vector<std::pair<Flt, std::string>> events;
+    for (Int i = 0; i < anim.events.elms(); i++) events.emplace_back(anim.events[i].time, anim.events[i].name);
+    std::sort(events.begin(), events.end());
+    std::vector<std::string> got;
+    for (const auto& e : events) {
+      got.push_back(e.second);
+      EXPECT_LT(e.first, anim.length()) << file << " " << e.second << " before the end";
+    }
+    EXPECT_EQ(got, names) << file;
+  }
+  // Whether some writer made the file, letter case aside (the file layer
+  // finds a name whatever its case).
+  // Reads a waypoint of a world by its name.
+  bool LoadWay(Game::Waypoint& w, const std::string& name, const std::string& world = "World/world.world") const {
+    return w.load(P(path(world + "/Game/Waypoint/" + name)));
+  }
+  static bool Made(const std::string& file) {
+    for (const std::string& f : data->files)
+      if (Equal(Str(f.c_str())(), Str(file.c_str())())) return true;
+    return false;
+  }
+
   static MVTest::StandInDisplay* display;
   static DataSet*                data;
   Str                            saved;
@@ -626,7 +665,7 @@ TEST_F(GameData, TheWinterScenesAnimationsPropsAndPlaces) {
   ASSERT_TRUE(cig.load(P(path("obj/special/cig.obj"))));
   EXPECT_TRUE(Equal(cig.type()(), "OBJ_ITEM"));
   Game::Waypoint butler;
-  ASSERT_TRUE(butler.load(P(path("World/world.world/Game/Waypoint/butler"))));
+  ASSERT_TRUE(LoadWay(butler, "butler"));
   const struct {
     const char* name;
     Int         points;
@@ -634,7 +673,7 @@ TEST_F(GameData, TheWinterScenesAnimationsPropsAndPlaces) {
                 {"C04_father", 1},     {"C06_cop", 1},     {"cutscene06c", 1}};
   for (const auto& p : places) {
     Game::Waypoint w;
-    ASSERT_TRUE(w.load(P(path(std::string("World/world.world/Game/Waypoint/") + p.name)))) << p.name;
+    ASSERT_TRUE(LoadWay(w, p.name)) << p.name;
     ASSERT_EQ(w.points.elms(), p.points) << p.name;
     EXPECT_LT(Dist(w.points[0].pos, butler.points[1].pos), 4) << p.name;
   }
@@ -1013,7 +1052,7 @@ TEST_F(GameData, TheTutorialRoomIsClosedAndHoldsItsWaypoints) {
   for (const char* name : {"start", "Cut_tutorial_vedrin"}) {
     SCOPED_TRACE(name);
     Game::Waypoint w;
-    ASSERT_TRUE(w.load(P(path(std::string("World/tutorialroom.world/Game/Waypoint/") + name))));
+    ASSERT_TRUE(LoadWay(w, name, "World/tutorialroom.world"));
     ASSERT_EQ(w.points.elms(), 2);
     for (Int i = 0; i < w.points.elms(); i++) {
       const auto& p = w.points[i];
@@ -1099,7 +1138,7 @@ TEST_F(GameData, MarysKitchenHasWhatHerDayUses) {
   EXPECT_EQ(padlock.findParam(u"weight")->asInt(), 1);
   EXPECT_NE(std::find(data->files.begin(), data->files.end(), "Obj/Items/padlock.ico.gfx"), data->files.end());
   Game::Waypoint w;
-  ASSERT_TRUE(w.load(P(path("World/world.world/Game/Waypoint/maid01"))));
+  ASSERT_TRUE(LoadWay(w, "maid01"));
   ASSERT_GE(w.points.elms(), 6);
   const Vec fridge = named["fridge"]->matrixFinal().pos;
   EXPECT_LT(Dist(Vec(w.points[4].pos.x, 0, w.points[4].pos.z), Vec(fridge.x, 0, fridge.z)), 1.5f);
@@ -1167,7 +1206,7 @@ TEST_F(GameData, JedsButcheryHasWhatHisDayUses) {
     for (const char* ev : a.events) EXPECT_TRUE(anim.eventOccured(ev, 0, anim.length() - a.reach)) << ev;
   }
   Game::Waypoint w;
-  ASSERT_TRUE(w.load(P(path("World/world.world/Game/Waypoint/butcher"))));
+  ASSERT_TRUE(LoadWay(w, "butcher"));
   ASSERT_EQ(w.points.elms(), 2);
   EXPECT_LT(Dist(named["circularsaw"]->matrixFinal().pos, w.points[0].pos), 1.5f) << "the saw by point 0";
   Game::ObjParams bulb;
@@ -1211,7 +1250,7 @@ TEST_F(GameData, TomsCornerAndAgnesHaveWhatTheirDaysUse) {
   } walks[] = {{"uncletom", 8}, {"tom_bed", 2}, {"maid03_day7", 1}};
   for (const auto& w : walks) {
     Game::Waypoint wp;
-    ASSERT_TRUE(wp.load(P(path(std::string("World/world.world/Game/Waypoint/") + w.waypoint)))) << w.waypoint;
+    ASSERT_TRUE(LoadWay(wp, w.waypoint)) << w.waypoint;
     EXPECT_EQ(wp.points.elms(), w.points) << w.waypoint;
   }
   Mesh tom;
@@ -1260,10 +1299,10 @@ TEST_F(GameData, TomsDeathAndTheLawnmowerHaveWhatTheirScenesUse) {
   EXPECT_EQ(std::string(Str8(named["tomsroom"]->type())()), "OBJ_DOOR");
   EXPECT_EQ(std::string(Str8(named["tomslight"]->type())()), "OBJ_LIGHT_CONE");
   Game::Waypoint bed;
-  ASSERT_TRUE(bed.load(P(path("World/world.world/Game/Waypoint/tom_bed"))));
+  ASSERT_TRUE(LoadWay(bed, "tom_bed"));
   for (const char* w : {"C07_cop", "Cutscene08b", "C08_5_cop"}) {
     Game::Waypoint wp;
-    ASSERT_TRUE(wp.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    ASSERT_TRUE(LoadWay(wp, w)) << w;
     EXPECT_LT(Dist(wp.points[0].pos, bed.points[0].pos), 3) << w << " lies by Tom's bed";
   }
   Game::ObjParams priest;
@@ -1291,19 +1330,7 @@ TEST_F(GameData, TomsDeathAndTheLawnmowerHaveWhatTheirScenesUse) {
       {"Anim/cutscenes/Cut08_5_priest_face.anim", {"Line1", "Line2"}},
       {"Anim/gardener/die.anim", {"gore", "slow", "End"}},
   };
-  for (const auto& a : anims) {
-    Animation anim;
-    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
-    std::vector<std::pair<Flt, std::string>> events;
-    for (Int i = 0; i < anim.events.elms(); i++) events.emplace_back(anim.events[i].time, anim.events[i].name);
-    std::sort(events.begin(), events.end());
-    std::vector<std::string> names;
-    for (const auto& e : events) {
-      names.push_back(e.second);
-      EXPECT_LT(e.first, anim.length()) << a.file << " " << e.second << " before the end";
-    }
-    EXPECT_EQ(names, a.events) << a.file;
-  }
+  for (const auto& a : anims) ExpectEventsByTime(a.file, a.events);
   for (const char* f : {"Anim/vedrin/tom_death.anim", "sound/sfx/sfx_tomfall01.wav", "sound/sfx/sfx_tomfall02.wav",
                         "Sound/VoiceOvers_en/vo_tom_drinking.wav", "sound/sfx/sfx_doorknock.wav",
                         "sound/sfx/effect_goresounds.ogg", "particle/bloodSpray5.particle",
@@ -1341,7 +1368,7 @@ TEST_F(GameData, TheVisitAndWaynesEscapeHaveWhatTheirSceneUses) {
   EXPECT_TRUE(Equal(priest.findParam(u"name")->asText(), u"Priest02"));
   for (const auto& [w, points] : {std::pair{"Cutscene09a", 2}, {"Cutscene09b", 2}, {"Cut09c", 1}, {"Cut09d", 1}}) {
     Game::Waypoint wp;
-    ASSERT_TRUE(wp.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    ASSERT_TRUE(LoadWay(wp, w)) << w;
     EXPECT_EQ(wp.points.elms(), points) << w;
   }
   const struct {
@@ -1360,19 +1387,7 @@ TEST_F(GameData, TheVisitAndWaynesEscapeHaveWhatTheirSceneUses) {
       {"Anim/cutscenes/Cut09d_gf.anim", {"step", "break"}},
       {"Anim/cutscenes/Cut09d_gf_face.anim", {"Line12", "Line13", "Line14"}},
   };
-  for (const auto& a : anims) {
-    Animation anim;
-    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
-    std::vector<std::pair<Flt, std::string>> events;
-    for (Int i = 0; i < anim.events.elms(); i++) events.emplace_back(anim.events[i].time, anim.events[i].name);
-    std::sort(events.begin(), events.end());
-    std::vector<std::string> names;
-    for (const auto& e : events) {
-      names.push_back(e.second);
-      EXPECT_LT(e.first, anim.length()) << a.file << " " << e.second << " before the end";
-    }
-    EXPECT_EQ(names, a.events) << a.file;
-  }
+  for (const auto& a : anims) ExpectEventsByTime(a.file, a.events);
   for (const char* f : {"Anim/cutscenes/Cut09a_vedrin.anim", "Anim/cutscenes/Cut09b_vedrin.anim",
                         "sound/sfx/sfx_doorbell.wav", "sound/sfx/bottle_hit.wav", "Sound/VoiceOvers_en/vo_narration_6.wav",
                         "Obj/Items/gfwine.mesh"})
@@ -1384,10 +1399,10 @@ TEST_F(GameData, TheVisitAndWaynesEscapeHaveWhatTheirSceneUses) {
 // points, every animation's events in order before its end, the files.
 TEST_F(GameData, TheScenesOfTheBookTheSuicideAndTheMaidHaveWhatTheyUse) {
   Game::Waypoint spot;
-  ASSERT_TRUE(spot.load(P(path("World/world.world/Game/Waypoint/Cutscene13"))));
+  ASSERT_TRUE(LoadWay(spot, "Cutscene13"));
   for (const char* w : {"Cut13b", "Cutscene15"}) {
     Game::Waypoint wp;
-    ASSERT_TRUE(wp.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    ASSERT_TRUE(LoadWay(wp, w)) << w;
     EXPECT_LT(Dist(wp.points[0].pos, spot.points[0].pos), 2) << w << " lies by the father's spot";
   }
   // The placed objects, each by its character, in whichever area they lie.
@@ -1431,19 +1446,7 @@ TEST_F(GameData, TheScenesOfTheBookTheSuicideAndTheMaidHaveWhatTheyUse) {
       {"Anim/cutscenes/Cut15_detective.anim", {"step", "step", "End"}},
       {"Anim/cutscenes/Cut15_detective_face.anim", {"Line34", "Line35", "Line36", "Line37", "Line38"}},
   };
-  for (const auto& a : anims) {
-    Animation anim;
-    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
-    std::vector<std::pair<Flt, std::string>> events;
-    for (Int i = 0; i < anim.events.elms(); i++) events.emplace_back(anim.events[i].time, anim.events[i].name);
-    std::sort(events.begin(), events.end());
-    std::vector<std::string> names;
-    for (const auto& e : events) {
-      names.push_back(e.second);
-      EXPECT_LT(e.first, anim.length()) << a.file << " " << e.second << " before the end";
-    }
-    EXPECT_EQ(names, a.events) << a.file;
-  }
+  for (const auto& a : anims) ExpectEventsByTime(a.file, a.events);
   // Each file the scenes name, whatever writer made it (the file layer finds
   // a name whatever its case).
   for (const char* f : {"Anim/cutscenes/Cut20_vedrin.anim", "sound/sfx/effect_dropwood.wav", "sound/sfx/sfx_windowbreak.wav",
@@ -1453,11 +1456,8 @@ TEST_F(GameData, TheScenesOfTheBookTheSuicideAndTheMaidHaveWhatTheyUse) {
                         "particle/bloodburst8.particle", "particle/bloodSpray2.particle", "particle/bloodSpray3.particle",
                         "particle/bloodSpray5.particle", "particle/bloodSpray6.particle",
                         "particle/largedustcloud.particle", "particle/mindcontrol.particle",
-                        "obj/particles/dust/largedustcloud.obj", "Data/LocalData/night3.environment.txt"}) {
-    Bool found = false;
-    for (const std::string& d : data->files) found |= Equal(Str(d.c_str())(), Str(f)());
-    EXPECT_TRUE(found) << f;
-  }
+                        "obj/particles/dust/largedustcloud.obj", "Data/LocalData/night3.environment.txt"})
+    EXPECT_TRUE(Made(f)) << f;
 }
 
 // Each object is written into the area under it (the house's first area
@@ -1521,7 +1521,7 @@ TEST_F(GameData, TheTutorsClassroomHasWhatHisDaysUse) {
   EXPECT_EQ(parts, (std::vector<std::string>{"body", "BulletHole", "HeadBlood", "HeadNormal"}));
   // His walk: the body's base name gives it him at creation.
   Game::Waypoint tutor;
-  ASSERT_TRUE(tutor.load(P(path("World/world.world/Game/Waypoint/tutor"))));
+  ASSERT_TRUE(LoadWay(tutor, "tutor"));
   ASSERT_EQ(tutor.points.elms(), 3);
   EXPECT_LT(Dist(tutor.points[0].pos, named["Tutor"]->matrixFinal().pos), 0.05f);
   Game::ObjParams revolver, bullets;
@@ -1543,7 +1543,7 @@ TEST_F(GameData, McGuffinsYardHasWhatHisNightUses) {
   Int                        tables = 0;
   const Game::AreaObj*       cop = nullptr;
   Game::Waypoint             dinner; // his place at the dinner, facing the table
-  ASSERT_TRUE(dinner.load(P(path("World/world.world/Game/Waypoint/police01"))));
+  ASSERT_TRUE(LoadWay(dinner, "police01"));
   ASSERT_EQ(dinner.points.elms(), 2);
   for (Int i = 0; i < area.d.objs.elms(); i++) {
     const Game::AreaObj& o = area.d.objs[i];
@@ -1581,8 +1581,8 @@ TEST_F(GameData, McGuffinsYardHasWhatHisNightUses) {
     EXPECT_EQ(std::string(Str8(o.type())()), t.type) << t.file;
   }
   Game::Waypoint walk, driver;
-  ASSERT_TRUE(walk.load(P(path("World/world.world/Game/Waypoint/cop_tocarage"))));
-  ASSERT_TRUE(driver.load(P(path("World/world.world/Game/Waypoint/driverStart"))));
+  ASSERT_TRUE(LoadWay(walk, "cop_tocarage"));
+  ASSERT_TRUE(LoadWay(driver, "driverStart"));
   EXPECT_LT(Dist(walk.points[8].pos, driver.points[0].pos), 3);
 }
 
@@ -1609,7 +1609,7 @@ TEST_F(GameData, SusansCornerHasWhatHerDaysUse) {
   const Vec machine = named["washingmachine"]->matrixFinal().pos;
   EXPECT_LT(Dist(named["breakpowder"]->matrixFinal().pos, machine), 1.5f);
   Game::Waypoint round;
-  ASSERT_TRUE(round.load(P(path("World/world.world/Game/Waypoint/maid03c"))));
+  ASSERT_TRUE(LoadWay(round, "maid03c"));
   ASSERT_EQ(round.points.elms(), 34);
   EXPECT_LT(Dist(named["Maid03"]->matrixFinal().pos, round.points[0].pos), 0.5f) << "she starts at point 0";
   EXPECT_LT(Dist(machine, round.points[2].pos), 9.0f) << "the machine seen from point 2";
@@ -1706,7 +1706,7 @@ TEST_F(GameData, FabiussRoomAndCellarHaveWhatHisRitualUses) {
   // His final place is the third point of a longer way: walking on from it
   // is what tells his script he is there.
   Game::Waypoint way;
-  ASSERT_TRUE(way.load(P(path("World/world.world/Game/Waypoint/grandfather_final"))));
+  ASSERT_TRUE(LoadWay(way, "grandfather_final"));
   EXPECT_GT(way.points.elms(), 3);
 }
 
@@ -1737,7 +1737,7 @@ TEST_F(GameData, WaynesCellarHasHisCrossesTheirPlacesAndTheChamberDoor) {
   ASSERT_TRUE(named.count("chamberdoor"));
   EXPECT_EQ(std::string(Str8(named["chamberdoor"]->type())()), "OBJ_DOOR");
   Game::Waypoint places;
-  ASSERT_TRUE(places.load(P(path("World/world.world/Game/Waypoint/crosses"))));
+  ASSERT_TRUE(LoadWay(places, "crosses"));
   ASSERT_EQ(places.points.elms(), 3);
   const Int placeOf[3] = {0, 2, 1};
   for (Int i = 0; i < 3; i++) {
@@ -1765,14 +1765,7 @@ TEST_F(GameData, WaynesCellarHasHisCrossesTheirPlacesAndTheChamberDoor) {
     ASSERT_TRUE(p) << i + 1;
     EXPECT_EQ(std::string(Str8(p->asText())()), actions[i].anim);
   }
-  for (const auto& a : actions) {
-    SCOPED_TRACE(a.anim);
-    Animation anim;
-    ASSERT_TRUE(anim.load(P(path(a.anim))));
-    std::vector<std::string> events;
-    for (Int i = 0; i < anim.events.elms(); i++) events.push_back(anim.events[i].name);
-    EXPECT_EQ(events, a.events);
-  }
+  for (const auto& a : actions) EXPECT_EQ(EventNames(a.anim), a.events) << a.anim;
   Mesh body;
   ASSERT_TRUE(body.load(P(path("Obj/Characters/sguest.mesh"))));
   Bool jacket = false;
@@ -1784,7 +1777,7 @@ TEST_F(GameData, WaynesCellarHasHisCrossesTheirPlacesAndTheChamberDoor) {
     EXPECT_NE(std::find(data->files.begin(), data->files.end(), file), data->files.end()) << file;
   // Shared with Fabius: his waiting place, named in another letter case.
   Game::Waypoint waiting;
-  EXPECT_TRUE(waiting.load(P(path("World/world.world/Game/Waypoint/Cutscene10b"))));
+  EXPECT_TRUE(LoadWay(waiting, "Cutscene10b"));
 }
 
 // The scenes of Fabius and Wayne: their animations with the events they
@@ -1794,12 +1787,9 @@ TEST_F(GameData, WaynesCellarHasHisCrossesTheirPlacesAndTheChamberDoor) {
 // player's three places near Fabius's and Wayne's, and "start" with the
 // two points the night visit needs.
 TEST_F(GameData, FabiusAndWaynesScenesHaveWhatTheyUse) {
-  const auto way = [&](const char* name, Game::Waypoint& w) {
-    return w.load(P(path(std::string("World/world.world/Game/Waypoint/") + name)));
-  };
   Game::Waypoint spot, bedside, kneel, start;
-  ASSERT_TRUE(way("Cutscene10c", spot) && way("Cutscene10b", bedside) && way("grandfather_final", kneel) &&
-              way("start", start));
+  ASSERT_TRUE(LoadWay(spot, "Cutscene10c") && LoadWay(bedside, "Cutscene10b") && LoadWay(kneel, "grandfather_final") &&
+              LoadWay(start, "start"));
   ASSERT_EQ(spot.points.elms(), 2);
   EXPECT_LT(Dist(spot.points[0].pos, kneel.points[2].pos), 0.01f) << "where Fabius kneels";
   EXPECT_LT(Dist(spot.points[1].pos, spot.points[0].pos), 2) << "the player behind him";
@@ -1825,24 +1815,7 @@ TEST_F(GameData, FabiusAndWaynesScenesHaveWhatTheyUse) {
       {"Anim/cutscenes/Cut10B_vedrin.anim", {}},
       {"Anim/cutscenes/Cut11_vedrin.anim", {}},
   };
-  for (const auto& a : anims) {
-    Animation anim;
-    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
-    std::vector<std::pair<Flt, std::string>> events;
-    for (Int i = 0; i < anim.events.elms(); i++) events.emplace_back(anim.events[i].time, anim.events[i].name);
-    std::sort(events.begin(), events.end());
-    std::vector<std::string> names;
-    for (const auto& e : events) {
-      names.push_back(e.second);
-      EXPECT_LT(e.first, anim.length()) << a.file << " " << e.second << " before the end";
-    }
-    EXPECT_EQ(names, a.events) << a.file;
-  }
-  const auto written = [&](const char* f) {
-    for (const std::string& w : data->files)
-      if (Equal(Str(w.c_str())(), Str(f)())) return true;
-    return false;
-  };
+  for (const auto& a : anims) ExpectEventsByTime(a.file, a.events);
   for (const char* f : {"sound/sfx/sfx_knifehit.wav", "sound/sfx/sfx_fabiusdrop.wav",
                         "Sound/VoiceOvers_en/vo_fabius_dead.wav", "sound/sfx/object_door_generic_open.ogg",
                         "sound/sfx/effect_lightswitch.ogg", "sound/sfx/sfx_waynefree.wav",
@@ -1850,7 +1823,7 @@ TEST_F(GameData, FabiusAndWaynesScenesHaveWhatTheyUse) {
                         "Sound/cutscenes/Cut10A_grandfather_sfx.wav", "Sound/cutscenes/Cut11_wayne_sfx.wav",
                         "sound/sfx/movement/walk_wood_01.wav", "sound/sfx/movement/walk_concrete_05.wav",
                         "Data/LocalData/nightstorm.environment.txt"})
-    EXPECT_TRUE(written(f)) << f;
+    EXPECT_TRUE(Made(f)) << f;
 }
 
 // The tearoom: Terrence on his own body with the points and parts his
@@ -1910,13 +1883,7 @@ TEST_F(GameData, TheTearoomHasWhatTheDeputysConfrontationUses) {
                  {"Anim/cop01/shoot.anim", {"shoot"}},
                  {"Anim/cop01/shoot_up.anim", {"shoot"}},
                  {"Anim/cop01/shoot_down.anim", {"shoot"}}};
-  for (const auto& a : actions) {
-    Animation anim;
-    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
-    std::vector<std::string> events;
-    for (Int i = 0; i < anim.events.elms(); i++) events.push_back(anim.events[i].name);
-    EXPECT_EQ(events, a.events) << a.file;
-  }
+  for (const auto& a : actions) EXPECT_EQ(EventNames(a.file), a.events) << a.file;
   for (const char* p : {"particle/bloodburst2.particle", "particle/bloodburst9.particle",
                         "particle/bloodSpray5.particle", "particle/exhaustgas.particle"}) {
     Particles particles;
@@ -1924,7 +1891,7 @@ TEST_F(GameData, TheTearoomHasWhatTheDeputysConfrontationUses) {
   }
   for (const char* w : {"sheriff", "cops16dep", "tearoomPos", "copTearoomPos"}) {
     Game::Waypoint way;
-    ASSERT_TRUE(way.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    ASSERT_TRUE(LoadWay(way, w)) << w;
     if (std::string(w) == "sheriff") {
       EXPECT_GT(way.points.elms(), 14);
     }
@@ -1999,7 +1966,7 @@ TEST_F(GameData, NancysPlaceHasWhatHerDaysUse) {
   // Her ways are in her area, and the tutor's lesson place has her day-7 point.
   for (const char* w : {"mother_start", "nightMom", "motherNight10", "MotherSit", "teacherDeath"}) {
     Game::Waypoint way;
-    ASSERT_TRUE(way.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    ASSERT_TRUE(LoadWay(way, w)) << w;
     for (Int i = 0; i < way.points.elms(); i++) EXPECT_GE(way.points[i].pos.z, 32) << w << " " << i;
   }
 }
@@ -2010,16 +1977,16 @@ TEST_F(GameData, NancysPlaceHasWhatHerDaysUse) {
 TEST_F(GameData, CharlessPlacesAndTheFinalWorldHaveWhatHisScriptFinds) {
   for (const char* w : {"father_working", "fatherNight10", "father_getpapers", "father16", "fatherNailgun", "Cutscene13"}) {
     Game::Waypoint way;
-    ASSERT_TRUE(way.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    ASSERT_TRUE(LoadWay(way, w)) << w;
     for (Int i = 0; i < way.points.elms(); i++) {
       EXPECT_TRUE(way.points[i].pos.x >= 34 && way.points[i].pos.x <= 46) << w << " " << i;
       EXPECT_TRUE(way.points[i].pos.z >= 14 && way.points[i].pos.z <= 30) << w << " " << i;
     }
   }
   Game::Waypoint work, nailgun;
-  ASSERT_TRUE(work.load(P(path("World/world.world/Game/Waypoint/father_working"))));
+  ASSERT_TRUE(LoadWay(work, "father_working"));
   EXPECT_EQ(work.points.elms(), 6) << "the start and five work points";
-  ASSERT_TRUE(nailgun.load(P(path("World/world.world/Game/Waypoint/fatherNailgun"))));
+  ASSERT_TRUE(LoadWay(nailgun, "fatherNailgun"));
   EXPECT_EQ(nailgun.points.elms(), 7) << "he stops at point 6";
   {
     AreaOnFile east;
@@ -2038,13 +2005,7 @@ TEST_F(GameData, CharlessPlacesAndTheFinalWorldHaveWhatHisScriptFinds) {
                {"Anim/father/spray.anim", {"start", "end"}},
                {"Anim/father/pick.anim", {"pick"}},
                {"Anim/father/extinquish.anim", {}}};
-  for (const auto& a : anims) {
-    Animation anim;
-    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
-    std::vector<std::string> events;
-    for (Int i = 0; i < anim.events.elms(); i++) events.push_back(anim.events[i].name);
-    EXPECT_EQ(events, a.events) << a.file;
-  }
+  for (const auto& a : anims) EXPECT_EQ(EventNames(a.file), a.events) << a.file;
   AreaOnFile area;
   ASSERT_TRUE(area.load(path("World/finalscene.world/Game/Area/0, 0")));
   std::map<std::string, std::string> types;
@@ -2069,7 +2030,7 @@ TEST_F(GameData, CharlessPlacesAndTheFinalWorldHaveWhatHisScriptFinds) {
   } ways[] = {{"deathSpot", 1}, {"particleSpawn", 3}, {"CutEndStartB", 2}, {"start", 2}};
   for (const auto& w : ways) {
     Game::Waypoint way;
-    ASSERT_TRUE(way.load(P(path(std::string("World/finalscene.world/Game/Waypoint/") + w.name)))) << w.name;
+    ASSERT_TRUE(LoadWay(way, w.name, "World/finalscene.world")) << w.name;
     EXPECT_EQ(way.points.elms(), w.points) << w.name;
   }
   for (const char* t : {"obj/particles/fallingDust.obj", "obj/particles/extinquish.obj", "obj/particles/firedown.obj",
@@ -2348,8 +2309,8 @@ TEST_F(GameData, WillsWorkshopHasWhatHisDaysUse) {
   EXPECT_TRUE(named["acSwitch"]->findParam(u"mc")->asBool()) << "mind control's destination";
   EXPECT_TRUE(named["cork"]->findParam(u"telekine")->asBool());
   Game::Waypoint round, cuffs;
-  ASSERT_TRUE(round.load(P(path("World/world.world/Game/Waypoint/Mechanic"))));
-  ASSERT_TRUE(cuffs.load(P(path("World/world.world/Game/Waypoint/MechanicHandcuffs"))));
+  ASSERT_TRUE(LoadWay(round, "Mechanic"));
+  ASSERT_TRUE(LoadWay(cuffs, "MechanicHandcuffs"));
   EXPECT_LT(Dist(named["Mechanic"]->matrixFinal().pos, round.points[0].pos), 0.5f) << "he starts at point 0";
   const Vec machine = named["washingmachine"]->matrixFinal().pos;
   EXPECT_LT(Dist(Vec2(machine.x, machine.z), Vec2(round.points[6].pos.x, round.points[6].pos.z)), 1.0f)
@@ -2448,7 +2409,7 @@ TEST_F(GameData, TheExtraLevelsHaveTheirArenasAndBestScores) {
       }
     }
     Game::Waypoint w;
-    ASSERT_TRUE(w.load(P(path(world + "/Game/Waypoint/priest01"))));
+    ASSERT_TRUE(LoadWay(w, "priest01", world));
     for (Int p = 0; p < w.points.elms(); p++) {
       const Vec at = w.points[p].pos;
       // Spread by up to 3 each way, a priest still starts in the area.
@@ -2604,7 +2565,7 @@ TEST_F(GameData, TheArrestTheLaundryTheNailGunAndTheFanHaveWhatTheirScenesUse) {
   for (const auto& f : found) EXPECT_EQ(types[f.name], f.type) << f.name;
   const auto point = [&](const char* name, Int n) {
     Game::Waypoint w;
-    EXPECT_TRUE(w.load(P(path(std::string("World/world.world/Game/Waypoint/") + name)))) << name;
+    EXPECT_TRUE(LoadWay(w, name)) << name;
     return n < w.points.elms() ? w.points[n].pos : Vec(-1000, 0, 0);
   };
   const struct {
@@ -2631,13 +2592,7 @@ TEST_F(GameData, TheArrestTheLaundryTheNailGunAndTheFanHaveWhatTheirScenesUse) {
                {"Anim/cutscenes/CutDeputyDeath.anim",
                 {"slowmo", "electric", "flyby", "wow3", "propelhit", "propelbreak", "die", "dropdown", "wow5",
                  "afterdrop", "End"}}};
-  for (const auto& a : anims) {
-    Animation anim;
-    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
-    std::vector<std::string> events;
-    for (Int i = 0; i < anim.events.elms(); i++) events.push_back(anim.events[i].name);
-    EXPECT_EQ(events, a.events) << a.file;
-  }
+  for (const auto& a : anims) EXPECT_EQ(EventNames(a.file), a.events) << a.file;
 }
 
 // The end of the story: the burning's and the final scenes' animations with
@@ -2660,13 +2615,7 @@ TEST_F(GameData, TheEndOfTheStoryHasWhatItsScenesUse) {
       {"Anim/vedrin/get_up.anim", {"thumb"}},
       {"Anim/cop01/testidle.anim", {}},
   };
-  for (const auto& a : anims) {
-    Animation anim;
-    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
-    std::vector<std::string> events;
-    for (Int i = 0; i < anim.events.elms(); i++) events.push_back(anim.events[i].name);
-    EXPECT_EQ(events, a.events) << a.file;
-  }
+  for (const auto& a : anims) EXPECT_EQ(EventNames(a.file), a.events) << a.file;
   const struct {
     const char* file;
     const char* type;
@@ -2694,8 +2643,8 @@ TEST_F(GameData, TheEndOfTheStoryHasWhatItsScenesUse) {
               {"World/finalscene.world", "endVedrin", 2, "start"}};
   for (const auto& w : ways) {
     Game::Waypoint way, by;
-    ASSERT_TRUE(way.load(P(path(std::string(w.world) + "/Game/Waypoint/" + w.name)))) << w.name;
-    ASSERT_TRUE(by.load(P(path(std::string(w.world) + "/Game/Waypoint/" + w.near)))) << w.near;
+    ASSERT_TRUE(LoadWay(way, w.name, w.world)) << w.name;
+    ASSERT_TRUE(LoadWay(by, w.near, w.world)) << w.near;
     EXPECT_EQ(way.points.elms(), w.points) << w.name;
     for (Int i = 0; i < way.points.elms(); i++) EXPECT_LT(Dist(way.points[i].pos, by.points[0].pos), 8) << w.name << " " << i;
   }

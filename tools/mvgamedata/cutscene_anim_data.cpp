@@ -4,8 +4,8 @@
 // character takes in a flashlight's light).
 #include <string>
 
-#include "animation/animation.h"
 #include "game_data_parts.h"
+#include "scene_files.h"
 
 using namespace MV;
 
@@ -14,13 +14,7 @@ namespace {
 // `length` seconds moving the bone by `offset`; the body's pose ends where
 // the face's begins, so either shows alone.
 bool WritePose(Out& out, const std::string& name, const char* bone, Flt length, const Vec& offset) {
-  Animation a;
-  a._length = length;
-  AnimKeys& k = a.getBone(bone);
-  k.poss.setNum(2);
-  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-  k.poss[1] = {length, offset, Vec(0, 0, 0)};
-  return out.done(name, a.save(out.path(name)));
+  return WriteSwayAnim(out, name, bone, length, {}, offset);
 }
 } // namespace
 

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/animation.h"
 #include "base/text_compare.h"
 #include "game/game_area.h"
 #include "game/obj_params.h"
@@ -28,6 +27,7 @@
 #include "graphics/particles.h"
 #include "math/box.h"
 #include "placed_objects.h"
+#include "scene_files.h"
 #include "sound_files.h"
 #include "theora_clips.h"
 
@@ -37,24 +37,12 @@ namespace MVGameData {
 namespace scenes_01_07 {
 constexpr char WORLD[] = "World/world.world";
 
-// A file some other writer may already have made: written only when none
-// has (the data set holds one of each).
-bool Written(const Out& out, const std::string& name) {
-  for (const std::string& f : out.files)
-    if (Equal(Str(f.c_str())(), Str(name.c_str())())) return true;
-  return false;
-}
-
 // --- animations ---------------------------------------------------------------------------------
 
-struct Ev {
-  const char* name;
-  Flt         at;
-};
 struct SceneAnimRow {
-  const char*              file;
-  Flt                      length;
-  std::initializer_list<Ev> events;
+  const char*               file;
+  Flt                       length;
+  std::initializer_list<At> events;
 };
 // Each scene's animations. Steps land every 0.8 s while an actor walks;
 // "End" closes each scene's part a little before the animation's end.
@@ -124,14 +112,9 @@ const SceneAnimRow ANIMS[] = {
 bool WriteSceneAnim(Out& out, const SceneAnimRow& r) {
   const std::string file = r.file;
   const bool        face = file.find("_face.anim") != std::string::npos;
-  Animation         a;
-  a._length = r.length;
-  AnimKeys& k = a.getBone(face ? "Head" : "Body");
-  k.poss.setNum(2);
-  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-  k.poss[1] = {r.length, face ? Vec(0, 0.01f, 0) : Vec(0, 0, 0.2f), Vec(0, 0, 0)};
-  for (const Ev& e : r.events) a.events.New().set(e.name, e.at);
-  return out.done(file, a.save(out.path(file)));
+  return WriteSwayAnim(out, file, face ? "Head" : "Body", r.length,
+                       std::span<const At>(r.events.begin(), r.events.size()),
+                       face ? Vec(0, 0.01f, 0) : Vec(0, 0, 0.2f));
 }
 
 // --- sounds and videos --------------------------------------------------------------------------
@@ -164,8 +147,7 @@ bool WriteVideo(Out& out, const std::string& name, int frames, uint8_t chroma) {
 }
 
 bool WriteSoundsAndVideos(Out& out) {
-  for (const char* s : SOUNDS)
-    if (!Written(out, s) && !WriteToneSound(out, s, 300)) return false;
+  if (!WriteTones(out, SOUNDS, 300, true)) return false;
   // The half-intro after Mary's death (3 s) and the narrations' video (2 s).
   return WriteVideo(out, "video/vedrin_halfintro.ogv", 30, 140) && WriteVideo(out, "video/narration_video.ogv", 20, 100);
 }
@@ -192,34 +174,9 @@ bool WriteHeadFire(Out& out) {
   return true;
 }
 
-// A particle object of its own template (the candle's smoke, the oven's
-// three explosions), burning out by itself.
-bool WriteParticleTemplate(Out& out, const char* file, const char* particles) {
-  Game::ObjParams o;
-  o.type(true, "OBJ_PARTICLES");
-  NewParam(o, u"particles", PARAM_STR).text = Str(particles);
-  o.sortParams();
-  return out.done(file, o.save(out.path(file)));
-}
-
 bool WriteTemplates(Out& out) {
   // The devil of the kitchen scene: a character on Mary's body under his name.
-  {
-    Game::ObjParams o;
-    o.type(true, "OBJ_CHR");
-    o.mesh(true, MeshPtr().require(u"Obj/Characters/maid01.mesh"));
-    o.phys(true, PhysBodyPtr().require(u"Obj/Characters/maid01.phys"));
-    NewParam(o, u"name", PARAM_STR).text = u"Devil";
-    NewParam(o, u"behaviorType", PARAM_INT).value.i = 0;
-    for (Int i = 1; i <= 6; i++) {
-      Char a[8] = u"action0";
-      a[6] = Char(u'0' + i);
-      NewParam(o, a, PARAM_STR).text = Str("Anim/maid01/idle.anim");
-    }
-    NewParam(o, u"mc", PARAM_BOOL).value.b = false;
-    o.sortParams();
-    if (!out.done("obj/devil.obj", o.save(out.path("obj/devil.obj")))) return false;
-  }
+  if (!WriteSceneCharacter(out, "obj/devil.obj", "maid01", u"Devil", 0, "Anim/maid01/idle.anim")) return false;
   // The detective's wallet, shown in his hand.
   if (!WriteBoxModel(out, "Items/copwallet", "Mtrl/House/wood.mtrl", Box(Vec(-0.06f, 0, -0.01f), Vec(0.06f, 0.09f, 0.01f))))
     return false;

@@ -10,21 +10,18 @@
 // fall takes his own walk "butcher", which the engine finds as "Butcher").
 //
 // Sections: animations · sounds · particles · props · places
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "animation/animation.h"
 #include "base/text_compare.h"
 #include "game/game_area.h"
 #include "game/obj_params.h"
 #include "game/param.h"
 #include "game_data_parts.h"
-#include "graphics/image.h"
-#include "graphics/particles.h"
 #include "math/box.h"
 #include "mesh/mesh.h"
 #include "placed_objects.h"
+#include "scene_files.h"
 
 using namespace MV;
 
@@ -34,17 +31,13 @@ constexpr char CLOTH[] = "Mtrl/House/cloth.mtrl";
 
 // --- animations --------------------------------------------------------------------------------
 
-struct Event {
-  const char* name;
-  Flt         at;
+struct SceneAnimRow {
+  const char*               file;
+  const char*               bone; // the bone it moves: "Body" for the body, "Head" for the face
+  Flt                       length;
+  std::initializer_list<At> events;
 };
-struct SceneAnim {
-  const char*                  file;
-  const char*                  bone; // the bone it moves: "Body" for the body, "Head" for the face
-  Flt                          length;
-  std::initializer_list<Event> events;
-};
-const SceneAnim ANIMS[] = {
+const SceneAnimRow ANIMS[] = {
     // 8: the janitor's death at the piano, and the pose the player watches in.
     {"Anim/cutscenes/CutJanitorDeath.anim", "Body", 4, {{"Yell", 0.8f}, {"Die", 1.6f}, {"End", 3.4f}}},
     {"Anim/cutscenes/Cut20_vedrin.anim", "Body", 3, {}},
@@ -102,15 +95,9 @@ const SceneAnim ANIMS[] = {
 };
 
 // A small sway of the bone over the animation, with its events.
-bool WriteSceneAnim(Out& out, const SceneAnim& s) {
-  Animation a;
-  a._length = s.length;
-  AnimKeys& k = a.getBone(s.bone);
-  k.poss.setNum(2);
-  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-  k.poss[1] = {s.length, Vec(0, -0.02f, 0.05f), Vec(0, 0, 0)};
-  for (const Event& e : s.events) a.events.New().set(e.name, e.at);
-  return out.done(s.file, a.save(out.path(s.file)));
+bool WriteSceneAnim(Out& out, const SceneAnimRow& s) {
+  return WriteSwayAnim(out, s.file, s.bone, s.length, std::span<const At>(s.events.begin(), s.events.size()),
+                       Vec(0, -0.02f, 0.05f));
 }
 
 // --- sounds ------------------------------------------------------------------------------------
@@ -129,49 +116,16 @@ const char* const SOUNDS[] = {
     "Sound/VoiceOvers_en/vo_narration_2.wav", "Sound/VoiceOvers_en/vo_narration_3.wav",
 };
 
-bool Written(const Out& out, const std::string& name) {
-  return std::any_of(out.files.begin(), out.files.end(),
-                     [&](const std::string& f) { return Equal(Str(f.c_str())(), Str(name.c_str())()); });
-}
-
-bool WriteSounds(Out& out) {
-  for (const char* s : SOUNDS)
-    if (!Written(out, s) && !WriteToneSound(out, s, 250)) return false;
-  return true;
-}
 
 // --- particles ---------------------------------------------------------------------------------
 
-struct ParticleRow {
-  const char* name;
-  Color       color;
-  Int         count;
-  Vec         velocity;
-};
-const ParticleRow PARTICLES[] = {
+const BurstRow PARTICLES[] = {
     {"particle/bloodBurst6.particle", Color(150, 10, 10, 255), 24, Vec(0, 0.6f, 0)},
     {"particle/bloodBurst7.particle", Color(120, 5, 5, 255), 16, Vec(0, 0.3f, 0)},
     {"particle/bloodSpray.particle", Color(160, 10, 10, 255), 30, Vec(0, 1, 0)},
     {"particle/bloodSpray2.particle", Color(130, 8, 8, 255), 30, Vec(0, 0.8f, 0.2f)},
     {"particle/mindcontrol.particle", Color(120, 160, 255, 220), 30, Vec(0, 0.1f, 0)},
 };
-
-bool WriteParticles(Out& out) {
-  for (const ParticleRow& r : PARTICLES) {
-    if (Written(out, r.name)) continue;
-    ImagePtr image;
-    image.require(Equal(r.name, "particle/mindcontrol.particle") ? u"particle/spark.gfx" : u"particle/blood.gfx");
-    Particles p;
-    p.create(image, r.color, r.count, 0.04f, 0.8f);
-    p.reborn = true;
-    p.vel_constant = r.velocity;
-    p.accel = Vec(0, -3, 0);
-    p.vel_random = 0.6f;
-    p.source(Shape(Vec(0, 0, 0)));
-    if (!out.done(r.name, p.save(out.path(r.name), false))) return false;
-  }
-  return true;
-}
 
 // --- props -------------------------------------------------------------------------------------
 
@@ -200,9 +154,9 @@ bool PlaceOf(const std::vector<Game::AreaObj>& house, const char16_t* name, Vec&
 } // namespace
 
 bool WriteScenes08To13(Out& out) {
-  for (const SceneAnim& s : ANIMS)
+  for (const SceneAnimRow& s : ANIMS)
     if (!WriteSceneAnim(out, s)) return false;
-  return WriteSounds(out) && WriteParticles(out) && WriteProps(out);
+  return WriteTones(out, SOUNDS, 250, true) && WriteBursts(out, PARTICLES, true) && WriteProps(out);
 }
 
 void HouseScenes08To13(std::vector<Game::AreaObj>& v, Int& n) {

@@ -16,19 +16,17 @@
 // Sections: animations · sounds · props · waypoints · the writer · the house's part
 #include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "animation/animation.h"
 #include "base/text_compare.h"
 #include "game/game_area.h"
 #include "game/obj_params.h"
-#include "game/waypoint.h"
 #include "game_data_parts.h"
 #include "graphics/image.h"
 #include "graphics/particles.h"
 #include "mesh/material.h"
 #include "placed_objects.h"
+#include "scene_files.h"
 
 using namespace MV;
 
@@ -38,62 +36,36 @@ constexpr char WORLD[] = "World/world.world";
 
 // --- animations ---
 
-using Events = std::vector<std::pair<const char*, Flt>>;
-struct SceneAnim {
-  const char* name; // "Anim/cutscenes/<name>.anim"
-  Flt         length;
-  Events      body, face; // face: none writes no "_face.anim"
-};
 const SceneAnim SCENE_ANIMS[] = {
     // The Christmas dinner: the father's five lines, the grandfather's and
     // the butler's one each.
-    {"Cut06xmas_father", 6, {{"step", 1}, {"step", 2}, {"End", 5.5f}},
+    {"Anim/cutscenes/Cut06xmas_father.anim", 6, {{"step", 1}, {"step", 2}, {"End", 5.5f}},
      {{"Line14", 0.5f}, {"Line15", 1.5f}, {"Line16", 2.5f}, {"Line17", 3.5f}, {"Line18", 4.5f}}},
-    {"Cut06xmas_grandfather", 6, {}, {{"Line2", 3}}},
-    {"Cut06xmas_butler", 6, {{"step", 1.5f}}, {{"Line1", 4}}},
+    {"Anim/cutscenes/Cut06xmas_grandfather.anim", 6, {}, {{"Line2", 3}}},
+    {"Anim/cutscenes/Cut06xmas_butler.anim", 6, {{"step", 1.5f}}, {{"Line1", 4}}},
     // The butler's death and the player's part in it.
-    {"CutButlerDeathVedrin", 8, {}, {}},
-    {"CutButlerDeath", 8,
+    {"Anim/cutscenes/CutButlerDeathVedrin.anim", 8, {}, {}},
+    {"Anim/cutscenes/CutButlerDeath.anim", 8,
      {{"Break", 1}, {"texture", 1.5f}, {"dead", 2}, {"SlowMo", 3}, {"Die", 4}, {"End", 7}}, {}},
     // The telephone call, the detective in the house, outside smoking.
-    {"Cut06a_father", 6, {{"button", 0.5f}, {"tele", 1}, {"police", 1.5f}, {"End", 5.5f}},
+    {"Anim/cutscenes/Cut06a_father.anim", 6, {{"button", 0.5f}, {"tele", 1}, {"police", 1.5f}, {"End", 5.5f}},
      {{"Line19", 2}, {"Line20", 3}, {"Line1", 4}, {"Line2", 4.5f}}},
-    {"Cut06b_father", 6, {{"step", 1}, {"step", 2}, {"End", 5.5f}},
+    {"Anim/cutscenes/Cut06b_father.anim", 6, {{"step", 1}, {"step", 2}, {"End", 5.5f}},
      {{"Line21", 0.5f}, {"Line22", 1.5f}, {"Line23", 2.5f}, {"Line24", 3.5f}, {"Line25", 4.5f}}},
-    {"Cut06b_detective", 6, {{"step", 1.5f}}, {{"Line17", 1}, {"Line18", 2}, {"Line19", 3}}},
-    {"Cut06c_wayne", 6, {{"step", 1.2f}}, {{"Line3", 1}, {"Line4", 2}, {"Line5", 3}}},
-    {"Cut06c_detective", 6,
+    {"Anim/cutscenes/Cut06b_detective.anim", 6, {{"step", 1.5f}}, {{"Line17", 1}, {"Line18", 2}, {"Line19", 3}}},
+    {"Anim/cutscenes/Cut06c_wayne.anim", 6, {{"step", 1.2f}}, {{"Line3", 1}, {"Line4", 2}, {"Line5", 3}}},
+    {"Anim/cutscenes/Cut06c_detective.anim", 6,
      {{"step", 0.8f}, {"nudge", 1.5f}, {"dumpsmoke", 2.5f}, {"smoking", 3.5f}, {"leather", 4.5f}, {"End", 5.5f}},
      {{"Line20", 0.5f}, {"Line21", 1.5f}, {"smoke", 2.2f}, {"Line22", 2.5f}}},
     // Jovita's fall.
-    {"CutJovitaDeath", 8, {{"sfade", 0.5f}, {"slowmo", 1.5f}, {"groundhit", 2.5f}, {"Eyes", 3}, {"End", 7.5f}}, {}},
+    {"Anim/cutscenes/CutJovitaDeath.anim", 8,
+     {{"sfade", 0.5f}, {"slowmo", 1.5f}, {"groundhit", 2.5f}, {"Eyes", 3}, {"End", 7.5f}}, {}},
     // The father, the detective and uncle Tom.
-    {"Cut07_father", 6, {{"step", 1}, {"End", 5.5f}}, {{"Line26", 1}, {"Line27", 2}}},
-    {"Cut07_detective", 6, {{"step", 1.5f}},
+    {"Anim/cutscenes/Cut07_father.anim", 6, {{"step", 1}, {"End", 5.5f}}, {{"Line26", 1}, {"Line27", 2}}},
+    {"Anim/cutscenes/Cut07_detective.anim", 6, {{"step", 1.5f}},
      {{"Line23", 0.5f}, {"Line24", 1.5f}, {"Line25", 2.5f}, {"Line26", 3.5f}, {"Line27", 4.5f}}},
-    {"Cut07_uncletom", 6, {{"step", 2.5f}}, {{"Line1", 3}, {"Line2", 4}, {"Line3", 5}}},
+    {"Anim/cutscenes/Cut07_uncletom.anim", 6, {{"step", 2.5f}}, {{"Line1", 3}, {"Line2", 4}, {"Line3", 5}}},
 };
-
-// `length` seconds moving `bone` a little, with the events.
-bool WriteEventAnim(Out& out, const std::string& file, const char* bone, Flt length, const Events& events) {
-  Animation a;
-  a._length = length;
-  AnimKeys& k = a.getBone(bone);
-  k.poss.setNum(2);
-  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-  k.poss[1] = {length, Vec(0, 0, 0.2f), Vec(0, 0, 0)};
-  for (const auto& [name, at] : events) a.events.New().set(name, at);
-  return out.done(file, a.save(out.path(file)));
-}
-
-bool WriteSceneAnims(Out& out) {
-  for (const SceneAnim& s : SCENE_ANIMS) {
-    const std::string base = std::string("Anim/cutscenes/") + s.name;
-    if (!WriteEventAnim(out, base + ".anim", "Body", s.length, s.body)) return false;
-    if (!s.face.empty() && !WriteEventAnim(out, base + "_face.anim", "Head", s.length, s.face)) return false;
-  }
-  return true;
-}
 
 // --- sounds ---
 
@@ -176,13 +148,9 @@ bool WriteWineGlass(Out& out) {
 
 // Point n of a waypoint the generator wrote before, or false.
 bool PointOf(Out& out, const char* walk, Int n, Vec& at) {
-  Game::Waypoint w;
-  if (!w.load(out.path(std::string(WORLD) + "/Game/Waypoint/" + walk)) || n >= w.points.elms()) {
-    out.error = std::string("the scenes' waypoints need point ") + std::to_string(n) + " of \"" + walk + "\"";
-    return false;
-  }
-  at = w.points[n].pos;
-  return true;
+  if (WaypointPoint(out, WORLD, walk, n, at)) return true;
+  out.error = std::string("the scenes' waypoints need point ") + std::to_string(n) + " of \"" + walk + "\"";
+  return false;
 }
 
 bool WriteSceneWaypoints(Out& out) {
@@ -202,12 +170,10 @@ bool WriteSceneWaypoints(Out& out) {
 // --- the writer ---
 
 bool WriteScenes14To18(Out& out) {
-  if (!WriteSceneAnims(out) || !WriteParticles(out) || !WriteHeadBlood(out) || !WriteCigarette(out) ||
-      !WriteWineGlass(out))
+  if (!WriteSceneAnims(out, SCENE_ANIMS, Vec(0, 0, 0.2f)) || !WriteParticles(out) || !WriteHeadBlood(out) ||
+      !WriteCigarette(out) || !WriteWineGlass(out))
     return false;
-  for (const char* s : SOUNDS)
-    if (!WriteToneSound(out, s, 200)) return false;
-  return WriteSceneWaypoints(out);
+  return WriteTones(out, SOUNDS, 200, false) && WriteSceneWaypoints(out);
 }
 
 // --- the house's part ---

@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "animation/animation.h"
 #include "base/text_compare.h"
 #include "game/game_area.h"
 #include "game/obj_params.h"
 #include "game/param.h"
-#include "game/waypoint.h"
 #include "game_data_parts.h"
 #include "graphics/particles.h"
 #include "placed_objects.h"
+#include "scene_files.h"
 
 using namespace MV;
 
@@ -28,19 +27,6 @@ namespace {
 constexpr char WORLD_FOLDER[] = "World/world.world";
 
 // --- timings ---
-// An event and its time in seconds.
-struct At {
-  const char* event;
-  Flt         time;
-};
-// A scene's animation: the body's file, its length and events, and the
-// face's "Line" events (none: no face file).
-struct SceneAnim {
-  const char*        body;
-  Flt                length;
-  std::vector<At>    events;
-  std::vector<At>    lines;
-};
 const SceneAnim ANIMS[] = {
     // Tom drinks, drops the bottle at "Break" and falls.
     {"Anim/uncletom/tom_death.anim",
@@ -71,10 +57,7 @@ const SceneAnim ANIMS[] = {
 };
 // The one-shot sounds and the voice the scenes play, and the tracks of two
 // of their animations (the gore sound comes with the saw's scene).
-const struct {
-  const char* file;
-  int         ms;
-} SOUNDS[] = {
+const Tone SOUNDS[] = {
     {"sound/sfx/sfx_tomfall01.wav", 300},
     {"sound/sfx/sfx_tomfall02.wav", 300},
     {"Sound/VoiceOvers_en/vo_tom_drinking.wav", 400},
@@ -86,33 +69,6 @@ const struct {
 constexpr char BLOOD_SPRAY[] = "particle/bloodSpray5.particle";
 
 // --- writers ---
-// `length` seconds swaying `bone` a little, with the events.
-bool WriteAnim(Out& out, const std::string& name, const char* bone, Flt length, const std::vector<At>& events) {
-  Animation a;
-  a._length = length;
-  AnimKeys& k = a.getBone(bone);
-  k.poss.setNum(2);
-  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-  k.poss[1] = {length, Vec(0, -0.05f, 0.1f), Vec(0, 0, 0)};
-  for (const At& e : events) a.events.New().set(e.event, e.time);
-  return out.done(name, a.save(out.path(name)));
-}
-
-// The file without ".anim", then "_face.anim".
-std::string FaceFile(const std::string& body) { return body.substr(0, body.size() - 5) + "_face.anim"; }
-
-// Point `n` of a waypoint the generator wrote before.
-bool WaypointPoint(Out& out, const char* name, Int n, Vec& at) {
-  const std::string file = std::string(WORLD_FOLDER) + "/Game/Waypoint/" + name;
-  Game::Waypoint    w;
-  if (!w.load(out.path(file)) || n >= w.points.elms()) {
-    out.error = file + ": no point " + std::to_string(n);
-    return false;
-  }
-  at = w.points[n].pos;
-  return true;
-}
-
 // The blood that sprays from the gardener's head.
 bool WriteBloodSpray(Out& out) {
   Particles p;
@@ -136,18 +92,12 @@ bool WritePriestTemplate(Out& out) {
 
 // --- the scenes' files ---
 bool WriteScenes19To21(Out& out) {
-  for (const SceneAnim& a : ANIMS) {
-    if (!WriteAnim(out, a.body, "Body", a.length, a.events)) return false;
-    if (!a.lines.empty() && !WriteAnim(out, FaceFile(a.body), "Head", a.length, a.lines)) return false;
-  }
-  for (const auto& s : SOUNDS)
-    if (!WriteToneSound(out, s.file, s.ms)) return false;
-  if (!WriteBloodSpray(out) || !WritePriestTemplate(out)) return false;
+  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, false) || !WriteBloodSpray(out) || !WritePriestTemplate(out)) return false;
   // By Tom's bed: he stands at the first point (the scene lowers him by
   // 0.425), the player watches from the second (lowered by 0.375); the
   // talks of the next day and night stand a little way off.
   Vec bed;
-  if (!WaypointPoint(out, "tom_bed", 0, bed)) return false;
+  if (!WaypointPoint(out, WORLD_FOLDER, "tom_bed", 0, bed)) return false;
   return WriteWalk(out, WORLD_FOLDER, "C07_cop", {bed + Vec(0, 0.425f, 0), bed + Vec(1.2f, 0.375f, 0)}) &&
          WriteWalk(out, WORLD_FOLDER, "Cutscene08b", {bed + Vec(1.5f, 0, -2)}) &&
          WriteWalk(out, WORLD_FOLDER, "C08_5_cop", {bed + Vec(-0.5f, 0, -2)});

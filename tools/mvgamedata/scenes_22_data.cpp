@@ -15,7 +15,6 @@
 //
 // Sections: animations · sounds · props · waypoints · the writer · the house's part
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "animation/animation.h"
@@ -23,10 +22,10 @@
 #include "game/game_area.h"
 #include "game/obj_params.h"
 #include "game/param.h"
-#include "game/waypoint.h"
 #include "game_data_parts.h"
 #include "math/box.h"
 #include "placed_objects.h"
+#include "scene_files.h"
 
 using namespace MV;
 
@@ -35,57 +34,35 @@ namespace scenes_22_data {
 constexpr char WORLD[] = "World/world.world";
 
 // --- animations ---
-using Events = std::vector<std::pair<const char*, Flt>>;
-struct SceneAnim {
-  const char* name; // "Anim/cutscenes/<name>.anim"
-  Flt         length;
-  Events      body, face; // face: none writes no "_face.anim"
-};
 const SceneAnim SCENE_ANIMS[] = {
     // By day: both step together (each step sounds on two grounds).
-    {"Cut09a_grandfather", 7, {{"step", 1}, {"step", 3}}, {{"Line3", 0.5f}, {"Line4", 1.5f}, {"Line5", 2.5f},
-                                                            {"Line6", 3.5f}, {"Line7", 4.5f}, {"Line8", 5.5f}}},
-    {"Cut09a_father", 7, {{"step", 1}, {"zoom", 2}, {"step", 3}, {"suspense", 5}, {"End", 6.5f}},
+    {"Anim/cutscenes/Cut09a_grandfather.anim", 7,
+     {{"step", 1}, {"step", 3}},
+     {{"Line3", 0.5f}, {"Line4", 1.5f}, {"Line5", 2.5f}, {"Line6", 3.5f}, {"Line7", 4.5f}, {"Line8", 5.5f}}},
+    {"Anim/cutscenes/Cut09a_father.anim", 7, {{"step", 1}, {"zoom", 2}, {"step", 3}, {"suspense", 5}, {"End", 6.5f}},
      {{"Line33", 1}, {"Line34", 2}, {"Line35", 3}, {"Line36", 4}, {"Line37", 5}}},
-    {"Cut09a_vedrin", 7, {}, {}},
+    {"Anim/cutscenes/Cut09a_vedrin.anim", 7, {}, {}},
     // At night: the doorbell, the maid opens, the priests come in.
-    {"Cut09b_vedrin", 8, {}, {}},
-    {"Cut09b_grandfather", 8, {{"step", 2}, {"step", 4}, {"End", 7.5f}}, {{"Line9", 4.5f}, {"Line10", 5.5f}, {"Line11", 6.5f}}},
-    {"Cut09b_maid03", 8, {{"doorbell", 0.5f}, {"step", 1}, {"door", 1.5f}, {"zoom", 2.5f}, {"vedrin", 3}}, {}},
-    {"Cut09b_priest01", 8, {{"step", 2.5f}, {"suspense", 3}, {"step", 3.5f}, {"behind", 6}},
+    {"Anim/cutscenes/Cut09b_vedrin.anim", 8, {}, {}},
+    {"Anim/cutscenes/Cut09b_grandfather.anim", 8,
+     {{"step", 2}, {"step", 4}, {"End", 7.5f}}, {{"Line9", 4.5f}, {"Line10", 5.5f}, {"Line11", 6.5f}}},
+    {"Anim/cutscenes/Cut09b_maid03.anim", 8,
+     {{"doorbell", 0.5f}, {"step", 1}, {"door", 1.5f}, {"zoom", 2.5f}, {"vedrin", 3}}, {}},
+    {"Anim/cutscenes/Cut09b_priest01.anim", 8, {{"step", 2.5f}, {"suspense", 3}, {"step", 3.5f}, {"behind", 6}},
      {{"Line3", 3.5f}, {"Line4", 4.5f}, {"Line5", 5.5f}}},
-    {"Cut09b_priest02", 8, {{"step", 2.6f}, {"step", 3.6f}}, {}},
+    {"Anim/cutscenes/Cut09b_priest02.anim", 8, {{"step", 2.6f}, {"step", 3.6f}}, {}},
     // Wayne opens the window and climbs out.
-    {"Cut09c_wayne", 6,
+    {"Anim/cutscenes/Cut09c_wayne.anim", 6,
      {{"stepCarpet", 0.5f}, {"stepWood", 1}, {"window_open", 1.5f}, {"jump_from_window", 2.5f}, {"step", 3},
       {"stepGrass", 4}, {"End", 5.5f}},
      {}},
     // He falls; the Grandfather's bottle breaks.
-    {"Cut09d_wayne", 6, {{"step", 0.5f}, {"bottle_hit", 2}, {"wine_rattle", 2.3f}, {"bodyfall", 2.6f}, {"fade", 5}, {"End", 5.5f}},
+    {"Anim/cutscenes/Cut09d_wayne.anim", 6,
+     {{"step", 0.5f}, {"bottle_hit", 2}, {"wine_rattle", 2.3f}, {"bodyfall", 2.6f}, {"fade", 5}, {"End", 5.5f}},
      {{"Line6", 1}, {"Line7", 3}, {"Line8", 4}}},
-    {"Cut09d_gf", 6, {{"step", 0.8f}, {"break", 1.8f}}, {{"Line12", 3.2f}, {"Line13", 4.2f}, {"Line14", 4.8f}}},
+    {"Anim/cutscenes/Cut09d_gf.anim", 6,
+     {{"step", 0.8f}, {"break", 1.8f}}, {{"Line12", 3.2f}, {"Line13", 4.2f}, {"Line14", 4.8f}}},
 };
-
-// `length` seconds moving `bone` a little, with the events.
-bool WriteEventAnim(Out& out, const std::string& file, const char* bone, Flt length, const Events& events) {
-  Animation a;
-  a._length = length;
-  AnimKeys& k = a.getBone(bone);
-  k.poss.setNum(2);
-  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-  k.poss[1] = {length, Vec(0, -0.05f, 0.1f), Vec(0, 0, 0)};
-  for (const auto& [name, at] : events) a.events.New().set(name, at);
-  return out.done(file, a.save(out.path(file)));
-}
-
-bool WriteSceneAnims(Out& out) {
-  for (const SceneAnim& s : SCENE_ANIMS) {
-    const std::string base = std::string("Anim/cutscenes/") + s.name;
-    if (!WriteEventAnim(out, base + ".anim", "Body", s.length, s.body)) return false;
-    if (!s.face.empty() && !WriteEventAnim(out, base + "_face.anim", "Head", s.length, s.face)) return false;
-  }
-  return true;
-}
 
 // --- sounds ---
 const char* const SOUNDS[] = {
@@ -133,13 +110,9 @@ bool WritePriestTemplate(Out& out) {
 // --- waypoints ---
 // Point n of a waypoint the generator wrote before, or false.
 bool PointOf(Out& out, const char* walk, Int n, Vec& at) {
-  Game::Waypoint w;
-  if (!w.load(out.path(std::string(WORLD) + "/Game/Waypoint/" + walk)) || n >= w.points.elms()) {
-    out.error = std::string("the visit's waypoints need point ") + std::to_string(n) + " of \"" + walk + "\"";
-    return false;
-  }
-  at = w.points[n].pos;
-  return true;
+  if (WaypointPoint(out, WORLD, walk, n, at)) return true;
+  out.error = std::string("the visit's waypoints need point ") + std::to_string(n) + " of \"" + walk + "\"";
+  return false;
 }
 
 // The talk in the Grandfather's room (the player watches from point 1,
@@ -157,12 +130,10 @@ bool WriteSceneWaypoints(Out& out) {
 
 // --- the writer ---
 bool WriteAll(Out& out) {
-  if (!WriteSceneAnims(out) || !WriteWindow(out) || !WritePriestTemplate(out) ||
+  if (!WriteSceneAnims(out, SCENE_ANIMS) || !WriteWindow(out) || !WritePriestTemplate(out) ||
       !WriteBoxModel(out, WINE_MODEL, WOOD, Box(Vec(-0.04f, 0, -0.04f), Vec(0.04f, 0.3f, 0.04f))))
     return false;
-  for (const char* s : SOUNDS)
-    if (!WriteToneSound(out, s, 200)) return false;
-  return WriteSceneWaypoints(out);
+  return WriteTones(out, SOUNDS, 200, false) && WriteSceneWaypoints(out);
 }
 } // namespace scenes_22_data
 

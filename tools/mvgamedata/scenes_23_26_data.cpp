@@ -7,14 +7,12 @@
 // read off "grandfather_final"). The bedside waypoint "Cutscene10b" is
 // Fabius's own waiting place (grandfather_data.cpp).
 //
-// Index: timings · writers · the scenes' files
+// Index: timings · the scenes' files
 #include <string>
 #include <vector>
 
-#include "animation/animation.h"
-#include "base/text_compare.h"
-#include "game/waypoint.h"
 #include "game_data_parts.h"
+#include "scene_files.h"
 
 using namespace MV;
 
@@ -23,18 +21,6 @@ namespace scenes_23_26 {
 constexpr char WORLD_FOLDER[] = "World/world.world";
 
 // --- timings ---
-struct At {
-  const char* event;
-  Flt         time;
-};
-// A scene's animation: the body's file, its length and events, and the
-// face's "Line" events (none: no face file).
-struct SceneAnim {
-  const char*     body;
-  Flt             length;
-  std::vector<At> events;
-  std::vector<At> lines;
-};
 const SceneAnim ANIMS[] = {
     // 23: the knife goes in, Fabius bleeds, cries and falls.
     {"Anim/cutscenes/Cut10C_grandfather.anim",
@@ -83,10 +69,7 @@ const SceneAnim ANIMS[] = {
 };
 // The one-shot sounds, the voice and the tracks of three of the animations
 // (the others stay silent). Files another writer makes are left to it.
-const struct {
-  const char* file;
-  int         ms;
-} SOUNDS[] = {
+const Tone SOUNDS[] = {
     {"sound/sfx/sfx_knifehit.wav", 250},
     {"sound/sfx/sfx_fabiusdrop.wav", 300},
     {"Sound/VoiceOvers_en/vo_fabius_dead.wav", 500},
@@ -100,57 +83,16 @@ const struct {
     {"Sound/cutscenes/Cut10A_grandfather_music.wav", 600},
     {"Sound/cutscenes/Cut11_wayne_sfx.wav", 600},
 };
-
-// --- writers ---
-// A file some other writer already made (the data set holds one of each;
-// names compare without regard to case, as the game finds them).
-bool Written(const Out& out, const std::string& name) {
-  for (const std::string& f : out.files)
-    if (Equal(Str(f.c_str())(), Str(name.c_str())())) return true;
-  return false;
-}
-
-// `length` seconds swaying `bone` a little, with the events.
-bool WriteAnim(Out& out, const std::string& name, const char* bone, Flt length, const std::vector<At>& events) {
-  Animation a;
-  a._length = length;
-  AnimKeys& k = a.getBone(bone);
-  k.poss.setNum(2);
-  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-  k.poss[1] = {length, Vec(0, -0.05f, 0.1f), Vec(0, 0, 0)};
-  for (const At& e : events) a.events.New().set(e.event, e.time);
-  return out.done(name, a.save(out.path(name)));
-}
-
-// The file without ".anim", then "_face.anim".
-std::string FaceFile(const std::string& body) { return body.substr(0, body.size() - 5) + "_face.anim"; }
-
-// Point `n` of a waypoint the generator wrote before.
-bool WaypointPoint(Out& out, const char* name, Int n, Vec& at) {
-  const std::string file = std::string(WORLD_FOLDER) + "/Game/Waypoint/" + name;
-  Game::Waypoint    w;
-  if (!w.load(out.path(file)) || n >= w.points.elms()) {
-    out.error = file + ": no point " + std::to_string(n);
-    return false;
-  }
-  at = w.points[n].pos;
-  return true;
-}
 } // namespace scenes_23_26
 
 // --- the scenes' files ---
 bool WriteScenes23To26(Out& out) {
   using namespace scenes_23_26;
-  for (const SceneAnim& a : ANIMS) {
-    if (!WriteAnim(out, a.body, "Body", a.length, a.events)) return false;
-    if (!a.lines.empty() && !WriteAnim(out, FaceFile(a.body), "Head", a.length, a.lines)) return false;
-  }
-  for (const auto& s : SOUNDS)
-    if (!Written(out, s.file) && !WriteToneSound(out, s.file, s.ms)) return false;
+  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, true)) return false;
   // Fabius kneels at point 2 of his final way: he is stabbed there, and the
   // player stands a step behind him (the scene looks along -z from there).
   Vec kneel;
-  if (!WaypointPoint(out, "grandfather_final", 2, kneel)) return false;
+  if (!WaypointPoint(out, WORLD_FOLDER, "grandfather_final", 2, kneel)) return false;
   return WriteWalk(out, WORLD_FOLDER, "Cutscene10c", {kneel, kneel + Vec(0, 0.15f, 1.2f)});
 }
 } // namespace MVGameData

@@ -15,19 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "animation/animation.h"
 #include "base/text_compare.h"
 #include "game/game_area.h"
 #include "game/obj_params.h"
 #include "game/param.h"
-#include "game/waypoint.h"
 #include "game_data_parts.h"
-#include "graphics/particles.h"
 #include "math/box.h"
-#include "math/shape.h"
 #include "mesh/mesh.h"
 #include "physics/phys_body.h"
 #include "placed_objects.h"
+#include "scene_files.h"
 
 using namespace MV;
 
@@ -36,17 +33,6 @@ namespace scenes_27_30 {
 constexpr char WORLD_FOLDER[] = "World/world.world";
 
 // --- timings ---
-struct At {
-  const char* event;
-  Flt         time;
-};
-// A scene's animation: the body's file, its length and events, and the
-// face's "Line" events (none: no face file).
-struct SceneAnim {
-  const char*     body;
-  Flt             length;
-  std::vector<At> events, lines;
-};
 const SceneAnim ANIMS[] = {
     // 27: the father takes the book, drops a log, and later, with the
     // mother, walks to the hall.
@@ -73,21 +59,13 @@ const SceneAnim ANIMS[] = {
      {{"Line34", 0.4f}, {"Line35", 1.2f}, {"Line36", 2.4f}, {"Line37", 3.6f}, {"Line38", 5}}},
 };
 // The one-shot sounds, narration 7's voice and the book scene's track.
-const struct {
-  const char* file;
-  int         ms;
-} SOUNDS[] = {
+const Tone SOUNDS[] = {
     {"sound/sfx/effect_dropwood.wav", 200},       {"sound/sfx/sfx_windowbreak.wav", 300},
     {"sound/sfx/sfx_teacherdrop.wav", 300},       {"sound/sfx/effect_gunshot.ogg", 200},
     {"Sound/VoiceOvers_en/vo_narration_7.wav", 1500}, {"Sound/cutscenes/Cut13_father_sfx.wav", 600},
 };
 // The suicide's blood and dust, as the scene spells them.
-const struct {
-  const char* name;
-  Color       color;
-  Int         count;
-  Vec         velocity;
-} PARTICLES[] = {
+const BurstRow PARTICLES[] = {
     {"particle/bloodburst.particle", Color(160, 10, 10, 255), 24, Vec(0, 0.5f, 0)},
     {"particle/bloodburst2.particle", Color(150, 10, 10, 255), 30, Vec(0, 0.8f, 0)},
     {"particle/bloodburst3.particle", Color(140, 8, 8, 255), 30, Vec(0, 0.8f, 0)},
@@ -105,45 +83,6 @@ constexpr char BOOK_TEMPLATE[] = "Obj/Items/satanbook.obj", WINDOW_TEMPLATE[] = 
 constexpr char BULLET[] = "obj/special/bullet.obj", BULLET_MODEL[] = "Special/bullet";
 
 // --- writers ---
-// The name is already in the data set: the file layer finds a file whatever
-// the case of its name, so a name that differs only in case is that file.
-bool Written(const Out& out, const std::string& name) {
-  for (const std::string& f : out.files)
-    if (Equal(Str(f.c_str())(), Str(name.c_str())())) return true;
-  return false;
-}
-
-// `length` seconds swaying `bone` a little, with the events.
-bool WriteAnim(Out& out, const std::string& name, const char* bone, Flt length, const std::vector<At>& events) {
-  Animation a;
-  a._length = length;
-  AnimKeys& k = a.getBone(bone);
-  k.poss.setNum(2);
-  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-  k.poss[1] = {length, Vec(0, -0.05f, 0.1f), Vec(0, 0, 0)};
-  for (const At& e : events) a.events.New().set(e.event, e.time);
-  return out.done(name, a.save(out.path(name)));
-}
-
-// The file without ".anim", then "_face.anim".
-std::string FaceFile(const std::string& body) { return body.substr(0, body.size() - 5) + "_face.anim"; }
-
-bool WriteParticles(Out& out) {
-  for (const auto& r : PARTICLES) {
-    if (Written(out, r.name)) continue;
-    ImagePtr image;
-    image.require(Equal(r.name, "particle/mindcontrol.particle") ? u"particle/spark.gfx" : u"particle/blood.gfx");
-    Particles p;
-    p.create(image, r.color, r.count, 0.04f, 0.8f);
-    p.vel_constant = r.velocity;
-    p.accel = Vec(0, -3, 0);
-    p.vel_random = 0.6f;
-    p.source(Shape(Vec(0, 0, 0)));
-    if (!out.done(r.name, p.save(out.path(r.name), false))) return false;
-  }
-  return true;
-}
-
 // The bullet the shot sends out of the tutor's head: a small flying piece.
 bool WriteBullet(Out& out) {
   if (!WriteBoxModel(out, BULLET_MODEL, "Mtrl/House/wall.mtrl", Box(Vec(-0.01f, 0, -0.01f), Vec(0.01f, 0.02f, 0.01f))))
@@ -176,18 +115,6 @@ bool WriteProps(Out& out) {
          out.done(WINDOW_TEMPLATE, window.save(out.path(WINDOW_TEMPLATE)));
 }
 
-// Point `n` of a waypoint the generator wrote before.
-bool WaypointPoint(Out& out, const char* name, Int n, Vec& at) {
-  const std::string file = std::string(WORLD_FOLDER) + "/Game/Waypoint/" + name;
-  Game::Waypoint    w;
-  if (!w.load(out.path(file)) || n >= w.points.elms()) {
-    out.error = file + ": no point " + std::to_string(n);
-    return false;
-  }
-  at = w.points[n].pos;
-  return true;
-}
-
 // The position of the house's object of that name (a trigger may share a
 // character's name: not one of them).
 bool PlaceOf(const std::vector<Game::AreaObj>& v, const char16_t* name, Vec& at) {
@@ -201,17 +128,13 @@ using namespace scenes_27_30;
 
 // --- the scenes' files ---
 bool WriteScenes27To30(Out& out) {
-  for (const SceneAnim& a : ANIMS) {
-    if (!WriteAnim(out, a.body, "Body", a.length, a.events)) return false;
-    if (!a.lines.empty() && !WriteAnim(out, FaceFile(a.body), "Head", a.length, a.lines)) return false;
-  }
-  for (const auto& s : SOUNDS)
-    if (!Written(out, s.file) && !WriteToneSound(out, s.file, s.ms)) return false;
-  if (!WriteParticles(out) || !WriteBullet(out) || !WriteProps(out)) return false;
+  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, true) || !WriteBursts(out, PARTICLES, false) || !WriteBullet(out) ||
+      !WriteProps(out))
+    return false;
   // The parents' walk to the hall and the kitchen talk, a little way from
   // the father's spot.
   Vec spot;
-  if (!WaypointPoint(out, "Cutscene13", 0, spot)) return false;
+  if (!WaypointPoint(out, WORLD_FOLDER, "Cutscene13", 0, spot)) return false;
   return WriteWalk(out, WORLD_FOLDER, "Cut13b", {spot + Vec(1.5f, 0, 0)}) &&
          WriteWalk(out, WORLD_FOLDER, "Cutscene15", {spot + Vec(0, 0, -1.5f)});
 }

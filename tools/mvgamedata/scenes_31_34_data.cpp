@@ -17,10 +17,10 @@
 #include "game/game_area.h"
 #include "game/obj_params.h"
 #include "game/param.h"
-#include "game/waypoint.h"
 #include "game_data_parts.h"
 #include "graphics/particles.h"
 #include "placed_objects.h"
+#include "scene_files.h"
 
 using namespace MV;
 
@@ -29,18 +29,6 @@ namespace scenes_31_34_data {
 constexpr char WORLD_FOLDER[] = "World/world.world";
 
 // --- timings ---
-struct At {
-  const char* event;
-  Flt         time;
-};
-// A scene's animation: the body's file, its length and events, and the
-// face's "Line" events (none: no face file).
-struct SceneAnim {
-  const char*     body;
-  Flt             length;
-  std::vector<At> events;
-  std::vector<At> lines;
-};
 const SceneAnim ANIMS[] = {
     // 31: the detective cuffs the mechanic.
     {"Anim/cutscenes/Cut17_detective.anim",
@@ -125,20 +113,6 @@ constexpr char SMOKE[] = "particle/bodysmoke.particle";
 constexpr char SKIN[] = "Mtrl/House/cloth.mtrl";
 
 // --- writers ---
-// `length` seconds swaying `bone` a little, with the events.
-bool WriteAnim(Out& out, const std::string& name, const char* bone, Flt length, const std::vector<At>& events) {
-  Animation a;
-  a._length = length;
-  AnimKeys& k = a.getBone(bone);
-  k.poss.setNum(2);
-  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-  k.poss[1] = {length, Vec(0, -0.05f, 0.1f), Vec(0, 0, 0)};
-  for (const At& e : events) a.events.New().set(e.event, e.time);
-  return out.done(name, a.save(out.path(name)));
-}
-
-std::string FaceFile(const std::string& body) { return body.substr(0, body.size() - 5) + "_face.anim"; }
-
 // The fan loose and wrecked: its blades lurch about their bone.
 bool WriteFanAnim(Out& out) {
   Animation a;
@@ -150,18 +124,6 @@ bool WriteFanAnim(Out& out) {
   k.poss[1] = {0.25f, Vec(0.08f, -0.05f, 0), Vec(0, 0, 0)};
   k.poss[2] = {0.5f, Vec(0, 0, 0), Vec(0, 0, 0)};
   return out.done(FAN_ANIM, a.save(out.path(FAN_ANIM)));
-}
-
-// Point `n` of a waypoint the generator wrote before.
-bool WaypointPoint(Out& out, const char* name, Int n, Vec& at) {
-  const std::string file = std::string(WORLD_FOLDER) + "/Game/Waypoint/" + name;
-  Game::Waypoint    w;
-  if (!w.load(out.path(file)) || n >= w.points.elms()) {
-    out.error = file + ": no point " + std::to_string(n);
-    return false;
-  }
-  at = w.points[n].pos;
-  return true;
 }
 
 bool WriteParticle(Out& out, const char* file, const char16_t* image, const Color& c, Int count, Flt radius, Flt life,
@@ -177,34 +139,27 @@ bool WriteParticle(Out& out, const char* file, const char16_t* image, const Colo
 // object of the punch.
 bool WriteTemplates(Out& out) {
   if (!WriteBoxModel(out, HEAD_MODEL, SKIN, Box(Vec(-0.11f, 0, -0.11f), Vec(0.11f, 0.24f, 0.11f)))) return false;
-  Game::ObjParams head, burst;
+  Game::ObjParams head;
   ItemTemplate(head, std::string("Obj/") + HEAD_MODEL, u"deputyhead", 2);
   head.sortParams();
-  burst.type(true, "OBJ_PARTICLES");
-  NewParam(burst, u"particles", PARAM_STR).text = Str(BURST);
-  burst.sortParams();
   return out.done(HEAD_TEMPLATE, head.save(out.path(HEAD_TEMPLATE))) &&
-         out.done(BURST_TEMPLATE, burst.save(out.path(BURST_TEMPLATE)));
+         WriteParticleTemplate(out, BURST_TEMPLATE, BURST);
 }
 } // namespace scenes_31_34_data
 using namespace scenes_31_34_data;
 
 // --- the scenes' files ---
 bool WriteScenes31To34(Out& out) {
-  for (const SceneAnim& a : ANIMS) {
-    if (!WriteAnim(out, a.body, "Body", a.length, a.events)) return false;
-    if (!a.lines.empty() && !WriteAnim(out, FaceFile(a.body), "Head", a.length, a.lines)) return false;
-  }
-  for (const char* s : SOUNDS)
-    if (!WriteToneSound(out, s, 300)) return false;
-  if (!WriteFanAnim(out) || !WriteTemplates(out) ||
+  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, 300, false) || !WriteFanAnim(out) ||
+      !WriteTemplates(out) ||
       !WriteParticle(out, BURST, u"particle/blood.gfx", Color(150, 10, 10, 255), 30, 0.05f, 0.8f, Vec(0, -3, 0)) ||
       !WriteParticle(out, SMOKE, u"particle/spark.gfx", Color(70, 70, 70, 160), 40, 0.08f, 2.0f, Vec(0, 0.6f, 0)))
     return false;
   // Beside the places of the characters the scenes take, read by name.
   Vec cuffs, bench, cop;
-  if (!WaypointPoint(out, "MechanicHandcuffs", 0, cuffs) || !WaypointPoint(out, "MotherSit", 1, bench) ||
-      !WaypointPoint(out, "copTearoomPos", 0, cop))
+  if (!WaypointPoint(out, WORLD_FOLDER, "MechanicHandcuffs", 0, cuffs) ||
+      !WaypointPoint(out, WORLD_FOLDER, "MotherSit", 1, bench) ||
+      !WaypointPoint(out, WORLD_FOLDER, "copTearoomPos", 0, cop))
     return false;
   return WriteWalk(out, WORLD_FOLDER, "Cutscene17", {cuffs + Vec(1, 0, 1)}) &&
          WriteWalk(out, WORLD_FOLDER, "Cutscene18", {cuffs + Vec(-2, 0, 2), cuffs + Vec(-1, 0.9f, 2)}) &&

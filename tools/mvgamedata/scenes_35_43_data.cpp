@@ -12,16 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "animation/animation.h"
 #include "base/text_compare.h"
 #include "game/game_area.h"
-#include "game/obj_params.h"
 #include "game/param.h"
-#include "game/waypoint.h"
 #include "game_data_parts.h"
-#include "mesh/mesh.h"
-#include "physics/phys_body.h"
 #include "placed_objects.h"
+#include "scene_files.h"
 
 using namespace MV;
 
@@ -30,108 +26,48 @@ namespace scenes_35_43 {
 constexpr char HOUSE[] = "World/world.world", FINAL[] = "World/finalscene.world";
 
 // --- timings ---
-struct At {
-  const char* event;
-  Flt         time;
-};
-struct SceneAnim {
-  const char*     file;
-  Flt             length;
-  std::vector<At> events;
-};
 const SceneAnim ANIMS[] = {
     // The player's combustion sets the house alight. "End" comes early
     // enough that the slow motion of "fullFlames" still leaves it inside
     // the time the player is busy with the animation (its length + 2 s).
     {"Anim/Vedrin/sheriff_death.anim",
      6,
-     {{"f2", 0.8f}, {"FireSound", 1.2f}, {"combEffect", 2.0f}, {"fullFlames", 3.5f}, {"End", 4.6f}}},
+     {{"f2", 0.8f}, {"FireSound", 1.2f}, {"combEffect", 2.0f}, {"fullFlames", 3.5f}, {"End", 4.6f}}, {}},
     // The Father charged by the priests' words, and his blasts.
     {"Anim/cutscenes/CutEndStartB_father.anim",
      6,
-     {{"slowmo", 0.5f}, {"fireStart", 1.0f}, {"f1", 2.5f}, {"fireStop", 3.0f}, {"f2", 4.0f}, {"End", 5.5f}}},
-    {"Anim/cutscenes/CutEndStartB_priest01.anim", 6, {{"Line1", 1.2f}, {"Line2", 3.2f}}},
-    {"Anim/cutscenes/CutEndStartB_priest02.anim", 6, {}},
-    {"Anim/cutscenes/CutEndStartB_vedrin.anim", 6, {}},
+     {{"slowmo", 0.5f}, {"fireStart", 1.0f}, {"f1", 2.5f}, {"fireStop", 3.0f}, {"f2", 4.0f}, {"End", 5.5f}}, {}},
+    {"Anim/cutscenes/CutEndStartB_priest01.anim", 6, {{"Line1", 1.2f}, {"Line2", 3.2f}}, {}},
+    {"Anim/cutscenes/CutEndStartB_priest02.anim", 6, {}, {}},
+    {"Anim/cutscenes/CutEndStartB_vedrin.anim", 6, {}, {}},
     // The Father alone.
-    {"Anim/cutscenes/CutEndStartC_father.anim", 5, {{"slowmo", 1.0f}, {"f2", 2.5f}, {"End", 4.5f}}},
-    {"Anim/cutscenes/CutEndStartC_vedrin.anim", 5, {}},
+    {"Anim/cutscenes/CutEndStartC_father.anim", 5, {{"slowmo", 1.0f}, {"f2", 2.5f}, {"End", 4.5f}}, {}},
+    {"Anim/cutscenes/CutEndStartC_vedrin.anim", 5, {}, {}},
     // Up from the bed; the thumb of a foot on the carpet.
-    {"Anim/vedrin/get_up.anim", 4, {{"thumb", 1.5f}}},
-    {"Anim/cop01/testidle.anim", 2, {}},
+    {"Anim/vedrin/get_up.anim", 4, {{"thumb", 1.5f}}, {}},
+    {"Anim/cop01/testidle.anim", 2, {}, {}},
 };
 // The burning house's sound. The scenes' other sounds are the powers' and
 // the footsteps' (names are found whatever their letter case).
-const struct {
-  const char* file;
-  int         ms;
-} SOUNDS[] = {{"sound/sfx/ambience_house_fire.wav", 800}};
+const Tone SOUNDS[] = {{"sound/sfx/ambience_house_fire.wav", 800}};
 
 // --- writers ---
-bool WriteAnim(Out& out, const SceneAnim& s) {
-  Animation a;
-  a._length = s.length;
-  AnimKeys& k = a.getBone("Body");
-  k.poss.setNum(2);
-  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
-  k.poss[1] = {s.length, Vec(0, -0.05f, 0.1f), Vec(0, 0, 0)};
-  for (const At& e : s.events) a.events.New().set(e.event, e.time);
-  return out.done(s.file, a.save(out.path(s.file)));
-}
-
-// Point n of a waypoint written before.
-bool PointOf(Out& out, const char* world, const char* name, Int n, Vec& at) {
-  const std::string file = std::string(world) + "/Game/Waypoint/" + name;
-  Game::Waypoint    w;
-  if (!w.load(out.path(file)) || n >= w.points.elms()) {
-    out.error = file + ": no point " + std::to_string(n);
-    return false;
-  }
-  at = w.points[n].pos;
-  return true;
-}
-
-// The smoke a blast leaves: an emitter of the fires' smoke.
-bool WriteSmokeFire(Out& out) {
-  constexpr char FILE[] = "obj/particles/fire/smokefire.obj";
-  Game::ObjParams o;
-  o.type(true, "OBJ_PARTICLES");
-  NewParam(o, u"particles", PARAM_STR).text = u"particle/fire_smoke.particle";
-  o.sortParams();
-  return out.done(FILE, o.save(out.path(FILE)));
-}
-
 // The policeman at the car: the detective's body, no story role (no script
 // of the household takes him).
 bool WriteCop(Out& out) {
-  constexpr char FILE[] = "obj/special/cop.obj";
-  Game::ObjParams o;
-  o.type(true, "OBJ_CHR");
-  o.mesh(true, MeshPtr().require(u"Obj/Characters/cop01.mesh"));
-  o.phys(true, PhysBodyPtr().require(u"Obj/Characters/cop01.phys"));
-  NewParam(o, u"name", PARAM_STR).text = u"cop";
-  NewParam(o, u"behaviorType", PARAM_INT).value.i = 2;
-  for (Int i = 1; i <= 6; i++) {
-    Char n[8] = u"action0";
-    n[6] = Char(u'0' + i);
-    NewParam(o, n, PARAM_STR).text = u"Anim/cop01/testidle.anim";
-  }
-  NewParam(o, u"mc", PARAM_BOOL).value.b = false;
-  o.sortParams();
-  return out.done(FILE, o.save(out.path(FILE)));
+  return WriteSceneCharacter(out, "obj/special/cop.obj", "cop01", u"cop", 2, "Anim/cop01/testidle.anim");
 }
 
 // --- the scenes' files ---
 bool WriteAll(Out& out) {
-  for (const SceneAnim& a : ANIMS)
-    if (!WriteAnim(out, a)) return false;
-  for (const auto& s : SOUNDS)
-    if (!WriteToneSound(out, s.file, s.ms)) return false;
-  if (!WriteSmokeFire(out) || !WriteCop(out)) return false;
+  // The smoke a blast leaves: an emitter of the fires' smoke.
+  if (!WriteSceneAnims(out, ANIMS) || !WriteTones(out, SOUNDS, false) ||
+      !WriteParticleTemplate(out, "obj/particles/fire/smokefire.obj", "particle/fire_smoke.particle") || !WriteCop(out))
+    return false;
   // The Father with the book, a step from his day-14 spot.
   Vec book, stageB, start;
-  if (!PointOf(out, HOUSE, "Cutscene13", 0, book) || !PointOf(out, FINAL, "CutEndStartB", 0, stageB) ||
-      !PointOf(out, FINAL, "start", 0, start))
+  if (!WaypointPoint(out, HOUSE, "Cutscene13", 0, book) || !WaypointPoint(out, FINAL, "CutEndStartB", 0, stageB) ||
+      !WaypointPoint(out, FINAL, "start", 0, start))
     return false;
   // "CutEndStartC": the Father beside the priests' stage (point 0), the
   // player facing him from the lobby's side (1), the Father's place after
