@@ -325,7 +325,9 @@ TEST_F(D3dPixelPathsTest, ProgramsDrawAlikeOnTheQuickAndTheGeneralWrite) {
     EXPECT_EQ(quick_over, draw(tag, over_general));
     EXPECT_EQ(quick_plain, draw(tag, plain_general));
     // The program drew pixels the blend tells apart (YUV's are opaque).
-    if (std::string(tag) != "YUV") EXPECT_NE(quick_over, quick_plain);
+    if (std::string(tag) != "YUV") {
+      EXPECT_NE(quick_over, quick_plain);
+    }
   }
 }
 
