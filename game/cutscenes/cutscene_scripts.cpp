@@ -29,6 +29,10 @@ void Cutscene18();
 void Cutscene19();
 void Cutscene20();
 void Cutscene21();
+void Cutscene23();
+void Cutscene24();
+void Cutscene25();
+void Cutscene26();
 } // namespace Scene
 
 namespace {
@@ -58,6 +62,10 @@ const struct {
     {19, Scene::Cutscene19},
     {20, Scene::Cutscene20},
     {21, Scene::Cutscene21},
+    {23, Scene::Cutscene23},
+    {24, Scene::Cutscene24},
+    {25, Scene::Cutscene25},
+    {26, Scene::Cutscene26},
 };
 } // namespace
 

@@ -429,7 +429,7 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"Driver", {Game::WAYPOINT_SINGLE, 3}}, {"grandfather3", {Game::WAYPOINT_SINGLE, 1}},
           // Fabius's round (twice), his days 9 and 10 and his ways in the cellar.
           {"grandfatherRoom", {Game::WAYPOINT_LOOP, 8}}, {"grandfather1", {Game::WAYPOINT_LOOP, 8}},
-          {"gfday9", {Game::WAYPOINT_SINGLE, 1}},        {"cutscene10b", {Game::WAYPOINT_SINGLE, 1}},
+          {"gfday9", {Game::WAYPOINT_SINGLE, 1}},        {"cutscene10b", {Game::WAYPOINT_SINGLE, 4}},
           {"grandfather4", {Game::WAYPOINT_SINGLE, 5}},  {"grandfather_final", {Game::WAYPOINT_SINGLE, 4}},
           // Wayne's places before the three crosses.
           {"crosses", {Game::WAYPOINT_SINGLE, 3}},
@@ -1626,6 +1626,72 @@ TEST_F(GameData, WaynesCellarHasHisCrossesTheirPlacesAndTheChamberDoor) {
   // Shared with Fabius: his waiting place, named in another letter case.
   Game::Waypoint waiting;
   EXPECT_TRUE(waiting.load(P(path("World/world.world/Game/Waypoint/Cutscene10b"))));
+}
+
+// The scenes of Fabius and Wayne: their animations with the events they
+// wait for in order before each end, the faces' lines, the player's poses,
+// the sounds, the night's preset, and the places: "Cutscene10c" by Fabius's
+// kneeling place (the player a step behind him), "Cutscene10b" with the
+// player's three places near Fabius's and Wayne's, and "start" with the
+// two points the night visit needs.
+TEST_F(GameData, FabiusAndWaynesScenesHaveWhatTheyUse) {
+  const auto way = [&](const char* name, Game::Waypoint& w) {
+    return w.load(P(path(std::string("World/world.world/Game/Waypoint/") + name)));
+  };
+  Game::Waypoint spot, bedside, kneel, start;
+  ASSERT_TRUE(way("Cutscene10c", spot) && way("Cutscene10b", bedside) && way("grandfather_final", kneel) &&
+              way("start", start));
+  ASSERT_EQ(spot.points.elms(), 2);
+  EXPECT_LT(Dist(spot.points[0].pos, kneel.points[2].pos), 0.01f) << "where Fabius kneels";
+  EXPECT_LT(Dist(spot.points[1].pos, spot.points[0].pos), 2) << "the player behind him";
+  ASSERT_EQ(bedside.points.elms(), 4);
+  for (Int i = 1; i < 4; i++) EXPECT_LT(Dist(bedside.points[i].pos, bedside.points[0].pos), 3) << i;
+  EXPECT_GE(start.points.elms(), 2);
+  const struct {
+    const char*              file;
+    std::vector<std::string> events;
+  } anims[] = {
+      {"Anim/cutscenes/Cut10C_grandfather.anim", {"knifehit", "blood", "Die", "fabiusdrop", "End"}},
+      {"Anim/cutscenes/Cut10A_grandfather.anim", {"Door", "step", "step", "Lights", "End"}},
+      {"Anim/cutscenes/Cut10A_grandfather_face.anim", {"Line15", "Line16", "Line17"}},
+      {"Anim/cutscenes/Cut10B_grandfather.anim", {"step", "End"}},
+      {"Anim/cutscenes/Cut10B_grandfather_face.anim",
+       {"Line18", "Line19", "Line20", "Line21", "Line22", "Line23", "Line24", "Line25", "Line26"}},
+      {"Anim/cutscenes/Cut11_wayne.anim",
+       {"waynefree", "straps", "step", "cross02", "fireStart", "flySound", "fireStop", "cross01", "step", "End"}},
+      {"Anim/cutscenes/Cut11_wayne_face.anim", {"Line9", "Line10", "Line11", "Line12", "Line13"}},
+      {"Anim/cutscenes/Cut10B_wayne.anim", {}},
+      {"Anim/cutscenes/Cut10C_vedrin.anim", {}},
+      {"Anim/cutscenes/Cut10A_vedrin.anim", {}},
+      {"Anim/cutscenes/Cut10B_vedrin.anim", {}},
+      {"Anim/cutscenes/Cut11_vedrin.anim", {}},
+  };
+  for (const auto& a : anims) {
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
+    std::vector<std::pair<Flt, std::string>> events;
+    for (Int i = 0; i < anim.events.elms(); i++) events.emplace_back(anim.events[i].time, anim.events[i].name);
+    std::sort(events.begin(), events.end());
+    std::vector<std::string> names;
+    for (const auto& e : events) {
+      names.push_back(e.second);
+      EXPECT_LT(e.first, anim.length()) << a.file << " " << e.second << " before the end";
+    }
+    EXPECT_EQ(names, a.events) << a.file;
+  }
+  const auto written = [&](const char* f) {
+    for (const std::string& w : data->files)
+      if (Equal(Str(w.c_str())(), Str(f)())) return true;
+    return false;
+  };
+  for (const char* f : {"sound/sfx/sfx_knifehit.wav", "sound/sfx/sfx_fabiusdrop.wav",
+                        "Sound/VoiceOvers_en/vo_fabius_dead.wav", "sound/sfx/object_door_generic_open.ogg",
+                        "sound/sfx/effect_lightswitch.ogg", "sound/sfx/sfx_waynefree.wav",
+                        "Sound/Sfx/sfx_combust_explosion01.wav", "Sound/Sfx/sfx_combust_explosion02.wav",
+                        "Sound/cutscenes/Cut10A_grandfather_sfx.wav", "Sound/cutscenes/Cut11_wayne_sfx.wav",
+                        "sound/sfx/movement/walk_wood_01.wav", "sound/sfx/movement/walk_concrete_05.wav",
+                        "Data/LocalData/nightstorm.environment.txt"})
+    EXPECT_TRUE(written(f)) << f;
 }
 
 // The tearoom: Terrence on his own body with the points and parts his

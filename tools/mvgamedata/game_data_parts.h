@@ -359,6 +359,10 @@ void HouseScenes14To18(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // objects (ids from n + 1).
 bool WriteScenes19To21(Out& out);
 void HouseScenes19To21(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The scenes of Fabius and Wayne (scenes_23_26_data.cpp): their animations
+// with their events, the faces' lines, the tracks and sounds and the
+// waypoint "Cutscene10c" at Fabius's final place (after his waypoints).
+bool WriteScenes23To26(Out& out);
 // Terrence, the deputy, and the tearoom (police02_data.cpp): his body, his
 // actions with their events, the tearoom's props' models, the fan's
 // skeleton and spin, the blood's and the exhaust's particles, the whistles

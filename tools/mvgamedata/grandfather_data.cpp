@@ -4,8 +4,9 @@
 // (action 5), his mumbling, and his waypoints - "grandfatherRoom" (and
 // "grandfather1", the same round) with its stops at points 1 and 2 (beside
 // each other), 4 and 7, "gfday9", "cutscene10b" where he waits for the
-// player, "grandfather4" with his reading place at point 4 and
-// "grandfather_final" with his place at point 2. Beside his room the
+// player (and the player's places in the scenes there), "grandfather4"
+// with his reading place at point 4 and "grandfather_final" with his place
+// at point 2. Beside his room the
 // cellar chamber: the locked door "hatch", the shackles the strap is used
 // on with the strapped look "straps" (its "ring"), the four candles the
 // matches light (their flame's particles and shape), the four cups with
@@ -46,7 +47,11 @@ const struct {
     {"grandfatherRoom", Game::WAYPOINT_LOOP, ROUND},
     {"grandfather1", Game::WAYPOINT_LOOP, ROUND},
     {"gfday9", Game::WAYPOINT_SINGLE, {ROOM + Vec(1.5f, 0.1f, 2)}},
-    {"cutscene10b", Game::WAYPOINT_SINGLE, {ROOM + Vec(3.2f, 0.1f, 0.5f)}},
+    // His waiting place by the straps, where Wayne lies too; the scenes
+    // there put the player at points 1 to 3, a little way off.
+    {"cutscene10b", Game::WAYPOINT_SINGLE,
+     {ROOM + Vec(3.2f, 0.1f, 0.5f), ROOM + Vec(3.5f, 0.1f, 2.5f), ROOM + Vec(4.1f, 0.1f, 2.7f),
+      ROOM + Vec(2.9f, 0.1f, 2.5f)}},
     {"grandfather4", Game::WAYPOINT_SINGLE,
      {CELLAR + Vec(0.5f, 0.1f, 0.5f), CELLAR + Vec(1, 0.1f, 1), CELLAR + Vec(1.5f, 0.1f, 1.5f),
       CELLAR + Vec(2, 0.1f, 2), CELLAR + Vec(2.5f, 0.1f, 2.5f)}},

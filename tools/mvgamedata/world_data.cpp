@@ -401,6 +401,7 @@ bool WriteWorld(Out& out) {
   if (!WriteScenes08To13(out)) return false;
   if (!WriteScenes14To18(out)) return false;
   if (!WriteScenes19To21(out)) return false;
+  if (!WriteScenes23To26(out)) return false;
   if (!WritePolice02Models(out, WORLD)) return false;
   if (!WriteMotherModels(out, WORLD)) return false;
   if (!WriteMechanicModels(out)) return false;
