@@ -159,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(AllNumbers, ScenesCoverageTable,
                                          Row{11, Way::SKIPS}, Row{12, Way::LOCKED}, Row{13, Way::SKIPS},
                                          Row{14, Way::SKIPS}, Row{15, Way::LOCKED}, Row{16, Way::SKIPS},
                                          Row{17, Way::LOCKED}, Row{18, Way::SKIPS}, Row{19, Way::LOCKED},
-                                         Row{20, Way::SKIPS}, Row{21, Way::LOCKED}),
+                                         Row{20, Way::SKIPS}, Row{21, Way::LOCKED},
+                                         Row{23, Way::LOCKED}, Row{24, Way::SKIPS}, Row{25, Way::SKIPS}, Row{26, Way::SKIPS}),
                          [](const testing::TestParamInfo<Row>& i) { return "Cutscene" + std::to_string(i.param.number); });
 
 // ---- the numbers that never end ----------------------------------------------
