@@ -193,7 +193,13 @@ void CutsceneDirector::finish() {
     if (savedState[i] != 0) c->state = savedState[i];
     // The saved place is the character's own position (its feet): moving
     // the controller there would sink the capsule into the floor.
-    if (savedPos[i].any()) c->pos(savedPos[i]);
+    // An animation still playing blends out in the cutscene state, which
+    // holds the character at its pose's place: that place becomes the
+    // saved one too, or the move would be undone at the next update.
+    if (savedPos[i].any()) {
+      c->pos(savedPos[i]);
+      c->cutscenePos = savedPos[i];
+    }
     c->cutsceneActor = false;
     c->ctrl.actor.kinematic(false);
     c->mainMotion.time += 999;

@@ -29,6 +29,7 @@ void Cutscene18();
 void Cutscene19();
 void Cutscene20();
 void Cutscene21();
+void Cutscene22();
 void Cutscene23();
 void Cutscene24();
 void Cutscene25();
@@ -62,6 +63,7 @@ const struct {
     {19, Scene::Cutscene19},
     {20, Scene::Cutscene20},
     {21, Scene::Cutscene21},
+    {22, Scene::Cutscene22},
     {23, Scene::Cutscene23},
     {24, Scene::Cutscene24},
     {25, Scene::Cutscene25},

@@ -444,6 +444,8 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"cutscene06c", {Game::WAYPOINT_SINGLE, 1}},
           // The talks after Tom's death, by day and by night.
           {"Cutscene08b", {Game::WAYPOINT_SINGLE, 1}}, {"C08_5_cop", {Game::WAYPOINT_SINGLE, 1}},
+          // Wayne's window and his fall after the night visit.
+          {"Cut09c", {Game::WAYPOINT_SINGLE, 1}}, {"Cut09d", {Game::WAYPOINT_SINGLE, 1}},
           // Terrence's patrol and the tearoom's places.
           {"sheriff", {Game::WAYPOINT_SINGLE, 16}}, {"tearoomPos", {Game::WAYPOINT_SINGLE, 1}},
           {"copTearoomPos", {Game::WAYPOINT_SINGLE, 1}},
@@ -1298,6 +1300,74 @@ TEST_F(GameData, TomsDeathAndTheLawnmowerHaveWhatTheirScenesUse) {
                         "Sound/VoiceOvers_en/vo_tom_drinking.wav", "sound/sfx/sfx_doorknock.wav",
                         "sound/sfx/effect_goresounds.ogg", "particle/bloodSpray5.particle",
                         "Data/LocalData/night2.environment.txt"})
+    EXPECT_NE(std::find(data->files.begin(), data->files.end(), f), data->files.end()) << f;
+}
+
+// The visit and Wayne's escape: the window that opens only when the scene
+// starts it and the Grandfather's bottle by his room, the second priest's
+// template, the four places (the day talk's and the night's with the
+// player's second point), the window's swing on its bone, and the
+// animations' events in the order the scene waits for them.
+TEST_F(GameData, TheVisitAndWaynesEscapeHaveWhatTheirSceneUses) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/1, 1")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  ASSERT_TRUE(named.count("c9window") && named.count("gfwine") && named.count("Grandfather"));
+  const Vec fabius = named["Grandfather"]->matrixFinal().pos;
+  for (const char* item : {"c9window", "gfwine"}) {
+    EXPECT_EQ(std::string(Str8(named[item]->type())()), "OBJ_ITEM") << item;
+    EXPECT_LT(Dist(named[item]->matrixFinal().pos, fabius), 2) << item << " by the Grandfather";
+  }
+  Game::AreaObj& window = *named["c9window"];
+  EXPECT_TRUE(window.findParam(u"disableAnim") && window.findParam(u"static")) << "shut and still until the scene";
+  ASSERT_NE(window.findParam(u"anim"), nullptr);
+  Animation swing;
+  ASSERT_TRUE(swing.load(P(path(Str8(window.findParam(u"anim")->asText())()))));
+  Skeleton leaf;
+  ASSERT_TRUE(leaf.load(P(path("Obj/Items/c9window.skel"))));
+  ASSERT_EQ(leaf.bones.elms(), 1);
+  EXPECT_GE(swing.findBoneI(leaf.bones[0].name), 0) << "the swing moves the window's bone";
+  Game::ObjParams priest;
+  ASSERT_TRUE(priest.load(P(path("obj/priest02.obj"))));
+  EXPECT_EQ(std::string(Str8(priest.type())()), "OBJ_CHR");
+  EXPECT_TRUE(Equal(priest.findParam(u"name")->asText(), u"Priest02"));
+  for (const auto& [w, points] : {std::pair{"Cutscene09a", 2}, {"Cutscene09b", 2}, {"Cut09c", 1}, {"Cut09d", 1}}) {
+    Game::Waypoint wp;
+    ASSERT_TRUE(wp.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    EXPECT_EQ(wp.points.elms(), points) << w;
+  }
+  const struct {
+    const char*              file;
+    std::vector<std::string> events;
+  } anims[] = {
+      {"Anim/cutscenes/Cut09a_father.anim", {"step", "zoom", "step", "suspense", "End"}},
+      {"Anim/cutscenes/Cut09a_father_face.anim", {"Line33", "Line34", "Line35", "Line36", "Line37"}},
+      {"Anim/cutscenes/Cut09a_grandfather_face.anim", {"Line3", "Line4", "Line5", "Line6", "Line7", "Line8"}},
+      {"Anim/cutscenes/Cut09b_grandfather.anim", {"step", "step", "End"}},
+      {"Anim/cutscenes/Cut09b_maid03.anim", {"doorbell", "step", "door", "zoom", "vedrin"}},
+      {"Anim/cutscenes/Cut09b_priest01_face.anim", {"Line3", "Line4", "Line5"}},
+      {"Anim/cutscenes/Cut09c_wayne.anim",
+       {"stepCarpet", "stepWood", "window_open", "jump_from_window", "step", "stepGrass", "End"}},
+      {"Anim/cutscenes/Cut09d_wayne.anim", {"step", "bottle_hit", "wine_rattle", "bodyfall", "fade", "End"}},
+      {"Anim/cutscenes/Cut09d_gf.anim", {"step", "break"}},
+      {"Anim/cutscenes/Cut09d_gf_face.anim", {"Line12", "Line13", "Line14"}},
+  };
+  for (const auto& a : anims) {
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
+    std::vector<std::pair<Flt, std::string>> events;
+    for (Int i = 0; i < anim.events.elms(); i++) events.emplace_back(anim.events[i].time, anim.events[i].name);
+    std::sort(events.begin(), events.end());
+    std::vector<std::string> names;
+    for (const auto& e : events) {
+      names.push_back(e.second);
+      EXPECT_LT(e.first, anim.length()) << a.file << " " << e.second << " before the end";
+    }
+    EXPECT_EQ(names, a.events) << a.file;
+  }
+  for (const char* f : {"Anim/cutscenes/Cut09a_vedrin.anim", "Anim/cutscenes/Cut09b_vedrin.anim",
+                        "sound/sfx/sfx_doorbell.wav", "sound/sfx/bottle_hit.wav", "Sound/VoiceOvers_en/vo_narration_6.wav",
+                        "Obj/Items/gfwine.mesh"})
     EXPECT_NE(std::find(data->files.begin(), data->files.end(), f), data->files.end()) << f;
 }
 

@@ -359,6 +359,16 @@ void HouseScenes14To18(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // objects (ids from n + 1).
 bool WriteScenes19To21(Out& out);
 void HouseScenes19To21(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The scene after the gardener's death (scenes_22_data.cpp): its animations
+// with their events, the faces' lines, the player's poses, the tracks, the
+// sounds and narration 6's voice, the second priest's template, the
+// window's and the wine bottle's models and the waypoints in the
+// Grandfather's room and at Susan's round (after the characters' templates
+// and both their waypoints); and the window "c9window" and the bottle
+// "gfwine" by the Grandfather, appended to the house's objects (ids from
+// n + 1).
+bool WriteScenes22(Out& out);
+void HouseScenes22(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The scenes of Fabius and Wayne (scenes_23_26_data.cpp): their animations
 // with their events, the faces' lines, the tracks and sounds and the
 // waypoint "Cutscene10c" at Fabius's final place (after his waypoints).

@@ -191,6 +191,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseScenes14To18(v, n);
   HouseGuest01Wine(v, n);
   HouseFather(v, n);
+  HouseScenes22(v, n);
   return v;
 }
 
@@ -401,6 +402,7 @@ bool WriteWorld(Out& out) {
   if (!WriteScenes08To13(out)) return false;
   if (!WriteScenes14To18(out)) return false;
   if (!WriteScenes19To21(out)) return false;
+  if (!WriteScenes22(out)) return false;
   if (!WriteScenes23To26(out)) return false;
   if (!WritePolice02Models(out, WORLD)) return false;
   if (!WriteMotherModels(out, WORLD)) return false;
