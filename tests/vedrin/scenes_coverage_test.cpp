@@ -71,7 +71,8 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
     for (const char* m : {"start_run", "endScene", "roomCam", "tearoomCam"}) addMarker(m, Vec(14, 2, 14));
     Flt x = 2;
     for (const char16_t* i : ITEMS) addItem(i, Vec(x += 0.7f, 0.2f, 6));
-    for (const char16_t* t : {u"obj/copwallet.obj", u"obj/special/cig.obj"}) addTemplate(t, Template::ITEM);
+    for (const char16_t* t : {u"obj/copwallet.obj", u"obj/special/cig.obj", u"obj/wayne_flashlight.obj"})
+      addTemplate(t, Template::ITEM);
     for (const char16_t* t : {u"obj/priest01.obj", u"obj/priest02.obj", u"obj/devil.obj", u"obj/special/cop.obj"})
       addTemplate(t, Template::CHARACTER);
     // The videos the scenes and their narrations play.
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(AllNumbers, ScenesCoverageTable,
                                          Row{11, Way::SKIPS}, Row{12, Way::LOCKED}, Row{13, Way::SKIPS},
                                          Row{14, Way::SKIPS}, Row{15, Way::LOCKED}, Row{16, Way::SKIPS},
                                          Row{17, Way::LOCKED}, Row{18, Way::SKIPS}, Row{19, Way::LOCKED},
-                                         Row{20, Way::SKIPS}, Row{21, Way::LOCKED},
+                                         Row{20, Way::SKIPS}, Row{21, Way::LOCKED}, Row{22, Way::SKIPS},
                                          Row{23, Way::LOCKED}, Row{24, Way::SKIPS}, Row{25, Way::SKIPS}, Row{26, Way::SKIPS}),
                          [](const testing::TestParamInfo<Row>& i) { return "Cutscene" + std::to_string(i.param.number); });
 
