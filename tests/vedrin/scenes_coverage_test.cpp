@@ -2,8 +2,9 @@
 // places and their props: each starts and returns to idle through its "End"
 // events or held skips, without a crash; the numbers that never end by
 // themselves (2 and 37 without a script, 42's plain fade, 43's test scene)
-// apart. Every body animation of the world lasts 2 s with its "End" at
-// 1.5 s, so that a scene that waits for "End" gets it.
+// apart. Every body animation of the world stands still to its "End": at
+// 1.5 s for a skip-locked scene, which waits for it; far beyond the skips
+// for the others, which the skips have to end.
 //
 // Sections: fixture · the numbers that end · the numbers that never end
 #include <gtest/gtest.h>
@@ -95,6 +96,7 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
   }
 
   void TearDown() override {
+    endAt = 1.5f;
     EffectsManager& fx = GetEffectsManager();
     for (Particles& p : fx.slots) p.del();
     fx.timedOn = false;
@@ -107,16 +109,17 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
     CutsceneWorld::TearDown();
   }
 
-  // Every animation the characters' fixture does not make: 2 s standing
-  // still, a body's "End" at 1.5 s (a face animation has none).
+  // Every animation the characters' fixture does not make: standing still
+  // to its "End" (a face animation has none) and half a second on.
+  static inline Flt endAt = 1.5f;
   static Bool AnyAnim(Animation& a, const Str& name) {
     if (MVTest::LoadChrAnimation(a, name)) return true;
-    a._length = 2;
+    a._length = endAt + 0.5f;
     AnimKeys& k = a.getBone("Body");
     k.poss.setNum(1);
     k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
     const std::u16string file(name());
-    if (file.size() < 10 || file.compare(file.size() - 10, 10, u"_face.anim") != 0) a.events.New().set("End", 1.5f);
+    if (file.size() < 10 || file.compare(file.size() - 10, 10, u"_face.anim") != 0) a.events.New().set("End", endAt);
     return true;
   }
 };
@@ -137,6 +140,9 @@ class ScenesCoverageTable : public ScenesCoverage, public testing::WithParamInte
 
 TEST_P(ScenesCoverageTable, StartsAndReturnsToIdle) {
   const Row row = GetParam();
+  // A scene that can be skipped gets its "End"s too late to end it by
+  // them: the skips have to.
+  endAt = row.way == Way::LOCKED ? 1.5f : 100;
   startScene(row.number);
   frame();
   if (director.number == row.number) {
