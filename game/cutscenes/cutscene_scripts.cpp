@@ -34,6 +34,10 @@ void Cutscene23();
 void Cutscene24();
 void Cutscene25();
 void Cutscene26();
+void Cutscene27();
+void Cutscene28();
+void Cutscene29();
+void Cutscene30();
 } // namespace Scene
 
 namespace {
@@ -68,6 +72,10 @@ const struct {
     {24, Scene::Cutscene24},
     {25, Scene::Cutscene25},
     {26, Scene::Cutscene26},
+    {27, Scene::Cutscene27},
+    {28, Scene::Cutscene28},
+    {29, Scene::Cutscene29},
+    {30, Scene::Cutscene30},
 };
 } // namespace
 

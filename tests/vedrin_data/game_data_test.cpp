@@ -465,6 +465,8 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"father_working", {Game::WAYPOINT_LOOP, 6}},     {"fatherNight10", {Game::WAYPOINT_PING_PONG, 4}},
           {"fatherNailgun", {Game::WAYPOINT_SINGLE, 7}},    {"Cutscene13", {Game::WAYPOINT_SINGLE, 1}},
           {"deathSpot", {Game::WAYPOINT_SINGLE, 1}},        {"particleSpawn", {Game::WAYPOINT_SINGLE, 3}},
+          // The parents' walk to the hall and the kitchen talk after the maid.
+          {"Cut13b", {Game::WAYPOINT_SINGLE, 1}},           {"Cutscene15", {Game::WAYPOINT_SINGLE, 1}},
           // The extra levels' spawn points.
           {"priest01", {Game::WAYPOINT_SINGLE, 6}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
@@ -1395,6 +1397,87 @@ TEST_F(GameData, EachObjectLiesInTheAreaUnderIt) {
   EXPECT_GT(objects, 0);
 }
 
+// Cutscenes 27 to 30: the places beside the father's spot, the book, the
+// door and the window by their characters, the bullet, the tutor's wound
+// points, every animation's events in order before its end, the files.
+TEST_F(GameData, TheScenesOfTheBookTheSuicideAndTheMaidHaveWhatTheyUse) {
+  Game::Waypoint spot;
+  ASSERT_TRUE(spot.load(P(path("World/world.world/Game/Waypoint/Cutscene13"))));
+  for (const char* w : {"Cut13b", "Cutscene15"}) {
+    Game::Waypoint wp;
+    ASSERT_TRUE(wp.load(P(path(std::string("World/world.world/Game/Waypoint/") + w)))) << w;
+    EXPECT_LT(Dist(wp.points[0].pos, spot.points[0].pos), 2) << w << " lies by the father's spot";
+  }
+  // The placed objects, each by its character, in whichever area they lie.
+  std::map<std::string, Vec> at;
+  std::map<std::string, std::string> type;
+  for (const auto& e : std::filesystem::directory_iterator(path("World/world.world/Game/Area"))) {
+    AreaOnFile area;
+    ASSERT_TRUE(area.load(e.path().string()));
+    for (Int i = 0; i < area.d.objs.elms(); i++)
+      if (const Param* n = area.d.objs[i].findParam(u"name"); n && !Equal(area.d.objs[i].type()(), u"OBJ_TRIGGER")) {
+        at[std::string(Str8(n->asText())())] = area.d.objs[i].matrix.pos;
+        type[std::string(Str8(n->asText())())] = std::string(Str8(area.d.objs[i].type())());
+      }
+  }
+  const struct {
+    const char *name, *by;
+  } placed[] = {{"satanbook", "Father"}, {"grandfatherroom01", "Grandfather"}, {"tutorwindow", "Tutor"}};
+  for (const auto& p : placed) {
+    ASSERT_TRUE(at.count(p.name) && at.count(p.by)) << p.name;
+    EXPECT_LT(Dist(at[p.name], at[p.by]), 2.5f) << p.name << " by " << p.by;
+  }
+  EXPECT_EQ(type["grandfatherroom01"], "OBJ_DOOR");
+  Game::ObjParams bullet;
+  ASSERT_TRUE(bullet.load(P(path("obj/special/bullet.obj"))));
+  EXPECT_EQ(std::string(Str8(bullet.type())()), "OBJ_DEBRIS") << "a flying piece";
+  Skeleton tutor;
+  ASSERT_TRUE(tutor.load(P(path("Obj/Characters/tutor.skel"))));
+  for (const char* point : {"HandPoint", "BloodPoint", "BloodPoint2"}) EXPECT_NE(tutor.findPoint(point), nullptr) << point;
+  const struct {
+    const char*              file;
+    std::vector<std::string> events;
+  } anims[] = {
+      {"Anim/cutscenes/Cut13_father.anim", {"step", "step", "drop", "step", "End"}},
+      {"Anim/cutscenes/Cut13_father_face.anim", {"Line38", "Line39"}},
+      {"Anim/cutscenes/Cut13b_father.anim", {"step", "step", "End"}},
+      {"Anim/cutscenes/Cut13b_father_face.anim", {"Line40", "Line41", "Line42"}},
+      {"Anim/cutscenes/Cut13b_mother_face.anim", {"Line6"}},
+      {"Anim/tutor/suicide.anim",
+       {"AttachGun", "Eyes", "Slow", "Gunsound", "Shoot", "extraGore", "DetachGun", "Drop", "End"}},
+      {"Anim/cutscenes/Cut15_father_face.anim", {"Line43", "Line44", "Line45"}},
+      {"Anim/cutscenes/Cut15_detective.anim", {"step", "step", "End"}},
+      {"Anim/cutscenes/Cut15_detective_face.anim", {"Line34", "Line35", "Line36", "Line37", "Line38"}},
+  };
+  for (const auto& a : anims) {
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
+    std::vector<std::pair<Flt, std::string>> events;
+    for (Int i = 0; i < anim.events.elms(); i++) events.emplace_back(anim.events[i].time, anim.events[i].name);
+    std::sort(events.begin(), events.end());
+    std::vector<std::string> names;
+    for (const auto& e : events) {
+      names.push_back(e.second);
+      EXPECT_LT(e.first, anim.length()) << a.file << " " << e.second << " before the end";
+    }
+    EXPECT_EQ(names, a.events) << a.file;
+  }
+  // Each file the scenes name, whatever writer made it (the file layer finds
+  // a name whatever its case).
+  for (const char* f : {"Anim/cutscenes/Cut20_vedrin.anim", "sound/sfx/effect_dropwood.wav", "sound/sfx/sfx_windowbreak.wav",
+                        "sound/sfx/sfx_teacherdrop.wav", "sound/sfx/effect_gunshot.ogg",
+                        "Sound/VoiceOvers_en/vo_narration_7.wav", "particle/bloodburst.particle",
+                        "particle/bloodburst2.particle", "particle/bloodburst3.particle", "particle/bloodburst6.particle",
+                        "particle/bloodburst8.particle", "particle/bloodSpray2.particle", "particle/bloodSpray3.particle",
+                        "particle/bloodSpray5.particle", "particle/bloodSpray6.particle",
+                        "particle/largedustcloud.particle", "particle/mindcontrol.particle",
+                        "obj/particles/dust/largedustcloud.obj", "Data/LocalData/night3.environment.txt"}) {
+    Bool found = false;
+    for (const std::string& d : data->files) found |= Equal(Str(d.c_str())(), Str(f)());
+    EXPECT_TRUE(found) << f;
+  }
+}
+
 // James's classroom: what his script finds by name (the answer cards, the
 // revolver, the splats and the corpses), the trigger taking the revolver,
 // his two waypoints, his wounds as parts of his body, his wait as action
@@ -1429,7 +1512,7 @@ TEST_F(GameData, TheTutorsClassroomHasWhatHisDaysUse) {
   ASSERT_TRUE(body.load(P(path("Obj/Characters/tutor.mesh"))));
   std::vector<std::string> parts;
   for (Int i = 0; i < body.parts.elms(); i++) parts.push_back(body.parts[i].name);
-  EXPECT_EQ(parts, (std::vector<std::string>{"body", "BulletHole", "HeadBlood"}));
+  EXPECT_EQ(parts, (std::vector<std::string>{"body", "BulletHole", "HeadBlood", "HeadNormal"}));
   // His walk: the body's base name gives it him at creation.
   Game::Waypoint tutor;
   ASSERT_TRUE(tutor.load(P(path("World/world.world/Game/Waypoint/tutor"))));

@@ -373,6 +373,11 @@ void HouseScenes22(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // with their events, the faces' lines, the tracks and sounds and the
 // waypoint "Cutscene10c" at Fabius's final place (after his waypoints).
 bool WriteScenes23To26(Out& out);
+// Cutscenes 27 to 30's files (after the characters' and the other scenes'
+// writers: shared files are written only when none has), and their book,
+// door and window appended to the house's objects (after the characters).
+bool WriteScenes27To30(Out& out);
+void HouseScenes27To30(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // Terrence, the deputy, and the tearoom (police02_data.cpp): his body, his
 // actions with their events, the tearoom's props' models, the fan's
 // skeleton and spin, the blood's and the exhaust's particles, the whistles

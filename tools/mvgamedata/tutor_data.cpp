@@ -6,7 +6,8 @@
 // trigger "revolver" beside his place, his blood splats "teacherSplat" and
 // "teacherSplat2", and the two corpses his days before the fifth hide. His
 // body is Mary's skeleton with the wounds his death shows ("BulletHole",
-// "HeadBlood"); action 2 is his wait at his place.
+// "HeadBlood", over "HeadNormal") and the points his shot bleeds from
+// ("BloodPoint", "BloodPoint2"); action 2 is his wait at his place.
 #include <string>
 #include <vector>
 
@@ -75,7 +76,8 @@ bool WriteWait(Out& out) {
 } // namespace
 
 bool WriteTutorModels(Out& out, const std::string& world) {
-  if (!WriteCharacterBody(out, "Obj/Characters/tutor", {"body", "BulletHole", "HeadBlood"}, {}) || !WriteWait(out))
+  if (!WriteCharacterBody(out, "Obj/Characters/tutor", {"body", "BulletHole", "HeadBlood", "HeadNormal"},
+                          {{"BloodPoint", Vec(0, 1.62f, 0.12f)}, {"BloodPoint2", Vec(0, 1.66f, -0.1f)}}) || !WriteWait(out))
     return false;
   for (const auto& m : MODELS)
     if (!WriteBoxModel(out, m.model, m.material, m.box)) return false;

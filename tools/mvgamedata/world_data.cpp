@@ -192,6 +192,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseGuest01Wine(v, n);
   HouseFather(v, n);
   HouseScenes22(v, n);
+  HouseScenes27To30(v, n);
   return v;
 }
 
@@ -410,6 +411,7 @@ bool WriteWorld(Out& out) {
   if (!WritePolice01Models(out, WORLD)) return false;
   if (!WriteScenes01To07(out)) return false;
   if (!WriteFatherModels(out, WORLD)) return false;
+  if (!WriteScenes27To30(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
