@@ -38,6 +38,10 @@ void Cutscene27();
 void Cutscene28();
 void Cutscene29();
 void Cutscene30();
+void Cutscene31();
+void Cutscene32();
+void Cutscene33();
+void Cutscene34();
 } // namespace Scene
 
 namespace {
@@ -76,6 +80,10 @@ const struct {
     {28, Scene::Cutscene28},
     {29, Scene::Cutscene29},
     {30, Scene::Cutscene30},
+    {31, Scene::Cutscene31},
+    {32, Scene::Cutscene32},
+    {33, Scene::Cutscene33},
+    {34, Scene::Cutscene34},
 };
 } // namespace
 

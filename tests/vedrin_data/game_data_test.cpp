@@ -468,7 +468,11 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           // The parents' walk to the hall and the kitchen talk after the maid.
           {"Cut13b", {Game::WAYPOINT_SINGLE, 1}},           {"Cutscene15", {Game::WAYPOINT_SINGLE, 1}},
           // The extra levels' spawn points.
-          {"priest01", {Game::WAYPOINT_SINGLE, 6}}};
+          {"priest01", {Game::WAYPOINT_SINGLE, 6}},
+          // The arrest's, the parents' and the fan's places (the laundry
+          // room's and the nail gun's have two points).
+          {"Cutscene17", {Game::WAYPOINT_SINGLE, 1}}, {"Cutscene19", {Game::WAYPOINT_SINGLE, 1}},
+          {"DeputyDeath", {Game::WAYPOINT_SINGLE, 1}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -2575,4 +2579,61 @@ TEST_F(GameData, TheChristmasDinnersChairsStandRoundTheTable) {
   ASSERT_TRUE(named.count("wineglass"));
   EXPECT_EQ(std::string(Str8(named["wineglass"]->type())()), "OBJ_ITEM");
   EXPECT_LT(Dist(named["wineglass"]->matrixFinal().pos, table), 1.0f);
+}
+
+// The scenes of the mechanic's arrest, the laundry room, the nail gun and
+// the fan: what they find by name in the world, their places by the
+// characters' own, the head's and the blood burst's templates, and the
+// animations with the events they wait for, the closing "End" last.
+TEST_F(GameData, TheArrestTheLaundryTheNailGunAndTheFanHaveWhatTheirScenesUse) {
+  std::map<std::string, std::string> types; // name -> type, over the world's areas
+  for (const char* a : WORLD_AREAS) {
+    AreaOnFile area;
+    ASSERT_TRUE(area.load(path(std::string("World/world.world/Game/Area/") + a))) << a;
+    for (Int i = 0; i < area.d.objs.elms(); i++)
+      if (const Param* n = area.d.objs[i].findParam(u"name"))
+        types[std::string(Str8(n->asText())())] = std::string(Str8(area.d.objs[i].type())());
+  }
+  const struct {
+    const char *name, *type;
+  } found[] = {{"loundryroom02", "OBJ_DOOR"},   {"vedrin_grandfather4", "OBJ_DOOR"}, {"nailgun", "OBJ_ITEM"},
+               {"tearoom_fan", "OBJ_ITEM"},     {"drivercorpse", "OBJ_STATIC"},      {"willcorpse", "OBJ_STATIC"},
+               {"tearoomCam", "OBJ_CAMERA"}};
+  for (const auto& f : found) EXPECT_EQ(types[f.name], f.type) << f.name;
+  const auto point = [&](const char* name, Int n) {
+    Game::Waypoint w;
+    EXPECT_TRUE(w.load(P(path(std::string("World/world.world/Game/Waypoint/") + name)))) << name;
+    return n < w.points.elms() ? w.points[n].pos : Vec(-1000, 0, 0);
+  };
+  const struct {
+    const char *name, *by;
+    Int         byPoint;
+  } places[] = {{"Cutscene17", "MechanicHandcuffs", 0}, {"Cutscene18", "MechanicHandcuffs", 0},
+                {"Cutscene19", "MechanicHandcuffs", 0}, {"C20", "MotherSit", 1},
+                {"DeputyDeath", "copTearoomPos", 0}};
+  for (const auto& p : places) EXPECT_LT(Dist(point(p.name, 0), point(p.by, p.byPoint)), 5) << p.name;
+  for (const char* t : {"obj/deputyhead.obj", "obj/special/bloodburst4.obj"}) {
+    Game::ObjParams o;
+    ASSERT_TRUE(o.load(P(path(t)))) << t;
+    EXPECT_EQ(std::string(Str8(o.type())()), Equal(t, "obj/deputyhead.obj") ? "OBJ_ITEM" : "OBJ_PARTICLES") << t;
+  }
+  const struct {
+    const char*              file;
+    std::vector<std::string> events;
+  } anims[] = {{"Anim/cutscenes/Cut17_detective.anim", {"step", "handcuffs", "step", "End"}},
+               {"Anim/cutscenes/Cut18_detective.anim", {"stepcarpet", "door", "step", "End"}},
+               {"Anim/cutscenes/Cut19_father.anim", {"step", "End"}},
+               {"Anim/cutscenes/Cut20_father.anim",
+                {"Line1", "EyesStart", "Eyes", "Drop", "MotherDie", "Shoot", "EyesStop", "EyesNormal", "SlowMo", "Line2",
+                 "Line3", "End"}},
+               {"Anim/cutscenes/CutDeputyDeath.anim",
+                {"slowmo", "electric", "flyby", "wow3", "propelhit", "propelbreak", "die", "dropdown", "wow5",
+                 "afterdrop", "End"}}};
+  for (const auto& a : anims) {
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
+    std::vector<std::string> events;
+    for (Int i = 0; i < anim.events.elms(); i++) events.push_back(anim.events[i].name);
+    EXPECT_EQ(events, a.events) << a.file;
+  }
 }

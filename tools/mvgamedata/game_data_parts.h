@@ -378,6 +378,16 @@ bool WriteScenes23To26(Out& out);
 // door and window appended to the house's objects (after the characters).
 bool WriteScenes27To30(Out& out);
 void HouseScenes27To30(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The scenes of the mechanic's arrest, the laundry room, the nail gun and
+// the ceiling fan (scenes_31_34_data.cpp): their animations with their
+// events, the faces' lines, the sounds and voices, the fan's wrecked spin,
+// the deputy's head's and the blood burst's templates and particles, and
+// their waypoints by the mechanic's, the mother's and the deputy's places
+// (after the mother's, the mechanic's and the deputy's data); and the
+// laundry room's door beside the garage's, appended to the house's objects
+// (ids from n + 1).
+bool WriteScenes31To34(Out& out);
+void HouseScenes31To34(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // Terrence, the deputy, and the tearoom (police02_data.cpp): his body, his
 // actions with their events, the tearoom's props' models, the fan's
 // skeleton and spin, the blood's and the exhaust's particles, the whistles

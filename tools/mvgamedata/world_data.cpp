@@ -185,6 +185,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseScenes19To21(v, n);
   HousePolice02(v, n);
   HouseMechanic(v, n);
+  HouseScenes31To34(v, n);
   HousePolice01(v, n);
   HouseScenes01To07(v, n);
   HouseFog(v, n);
@@ -412,6 +413,7 @@ bool WriteWorld(Out& out) {
   if (!WriteScenes01To07(out)) return false;
   if (!WriteFatherModels(out, WORLD)) return false;
   if (!WriteScenes27To30(out)) return false;
+  if (!WriteScenes31To34(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   // Each object goes into the area under it: the house fills the first
