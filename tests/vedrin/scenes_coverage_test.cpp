@@ -24,6 +24,7 @@
 #include "objects/weather.h"
 #include "player/effects_manager.h"
 #include "sound/sound_volume.h"
+#include "window_keys.h"
 #include "player/player.h"
 
 using namespace MV;
@@ -52,19 +53,33 @@ constexpr const char16_t* WAYPOINTS[] = {
     u"cutscene05",     u"GeneDeath_Vedrin",   u"C06_cop",         u"cutscene06c",         u"Cutscene06xmas",
     u"C07_cop",        u"Cutscene08b",        u"C08_5_cop",       u"janitorDeath",        u"Butcher",
     u"ButlerDeath",    u"ButlerDeathVedrin",  u"balcony",         u"copButchery",         u"vedrin_grandfather1",
-    u"guest01",        u"maid01",             u"trayPoint"};
+    u"guest01",        u"maid01",             u"trayPoint",       u"Cutscene09a",         u"Cutscene09b",
+    u"Cut09c",         u"Cut09d",             u"Cutscene10b",     u"Cutscene10c",         u"grandfather4",
+    u"grandfather_final", u"Cutscene13",      u"Cut13b",          u"deputyWalk",          u"teacherDeath",
+    u"Cutscene15",     u"cop_tocarage",       u"MechanicHandcuffs", u"Cutscene17",        u"Mechanic",
+    u"Cutscene18",     u"Cutscene19",         u"C20",             u"tearoomPos",          u"copTearoomPos",
+    u"DeputyDeath"};
 // The items the scenes hold or end the program without.
 constexpr const char16_t* ITEMS[] = {u"Toms_bottle", u"lawnmower", u"fathersCup", u"tray", u"iceStick",
-                                     u"wineglass",   u"matches",   u"Oven",       u"guestglass", u"guestwine"};
+                                     u"wineglass",   u"matches",   u"Oven",       u"guestglass", u"guestwine",
+                                     u"c9window",    u"gfwine",    u"satanbook",  u"revolver",   u"tutorwindow",
+                                     u"nailgun",     u"tearoom_fan"};
+// The doors the scenes open, shut or take.
+constexpr const char16_t* DOORS[] = {u"maindoor02", u"vedrindoor", u"grandfatherroom01", u"loundryroom02",
+                                     u"vedrin_grandfather4", u"tomsroom", u"kitchen"};
 
 // The particle files the scenes load.
-constexpr const char* PARTICLES[] = {"iceexplosion", "bloodBurst5", "bloodBurst6", "snow_splash2", "mindcontrol",
-                                     "cigaretteSmoke", "bloodSpray5"};
+constexpr const char* PARTICLES[] = {"iceexplosion", "bloodBurst5",  "bloodBurst6",  "snow_splash2", "mindcontrol",
+                                     "cigaretteSmoke", "bloodburst",  "bloodburst2", "bloodburst3", "bloodburst4",
+                                     "bloodburst6",   "bloodburst8",  "bloodburst9", "bloodSpray2", "bloodSpray3",
+                                     "bloodSpray4",   "bloodSpray5",  "bloodSpray6", "largedustcloud", "bodysmoke",
+                                     "sparklesblack"};
 
 class ScenesCoverage : public VedrinTest::CutsceneWorld {
  protected:
   void SetUp() override {
-    meshParts.insert(meshParts.end(), {"hat", "icestick", "naked", "normal"});
+    meshParts.insert(meshParts.end(),
+                     {"hat", "icestick", "naked", "normal", "BulletHole", "HeadBlood", "HeadNormal", "cuffs", "gore"});
     CutsceneWorld::SetUp();
     if (HasFatalFailure()) return;
     ResourceLoader<Animation> = AnyAnim;
@@ -72,8 +87,13 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
     for (const char* m : {"start_run", "endScene", "roomCam", "tearoomCam"}) addMarker(m, Vec(14, 2, 14));
     Flt x = 2;
     for (const char16_t* i : ITEMS) addItem(i, Vec(x += 0.7f, 0.2f, 6));
-    for (const char16_t* t : {u"obj/copwallet.obj", u"obj/special/cig.obj", u"obj/wayne_flashlight.obj"})
+    for (const char16_t* t :
+         {u"obj/copwallet.obj", u"obj/special/cig.obj", u"obj/wayne_flashlight.obj", u"obj/deputyhead.obj"})
       addTemplate(t, Template::ITEM);
+    for (const char16_t* t : {u"obj/special/bullet.obj", u"obj/particles/dust/largedustcloud.obj"})
+      addTemplate(t, Template::STATIC);
+    x = 2;
+    for (const char16_t* d : DOORS) addDoor(d, Vec(x += 2, 1, 16));
     for (const char16_t* t : {u"obj/priest01.obj", u"obj/priest02.obj", u"obj/devil.obj", u"obj/special/cop.obj"})
       addTemplate(t, Template::CHARACTER);
     // The videos the scenes and their narrations play.
@@ -107,6 +127,16 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
     g.coneLights.clear();
     g.usableAnimated.clear();
     CutsceneWorld::TearDown();
+  }
+
+  // The space bar held until the step moves on (a scene's slow motion
+  // stretches the two seconds), then let go.
+  void holdForOneSkip() {
+    VedrinTest::HoldKey(0x39, true);
+    const Int before = director.step;
+    for (Int i = 0; i < 64 * 30 && director.number == started && director.step == before; i++) frame();
+    VedrinTest::HoldKey(0x39, false);
+    frame();
   }
 
   // Every animation the characters' fixture does not make: standing still
@@ -151,7 +181,7 @@ TEST_P(ScenesCoverageTable, StartsAndReturnsToIdle) {
   if (row.way == Way::LOCKED) {
     runUntilIdle(40);
   } else {
-    for (Int i = 0; i < 12 && director.number == row.number; i++) holdSkip();
+    for (Int i = 0; i < 12 && director.number == row.number; i++) holdForOneSkip();
     EXPECT_NE(director.number, row.number) << "still at step " << director.step << " after 12 skips";
   }
   // Back to idle: nothing of the scene holds the player's view.
@@ -167,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(AllNumbers, ScenesCoverageTable,
                                          Row{14, Way::SKIPS}, Row{15, Way::LOCKED}, Row{16, Way::SKIPS},
                                          Row{17, Way::LOCKED}, Row{18, Way::SKIPS}, Row{19, Way::LOCKED},
                                          Row{20, Way::SKIPS}, Row{21, Way::LOCKED}, Row{22, Way::SKIPS},
-                                         Row{23, Way::LOCKED}, Row{24, Way::SKIPS}, Row{25, Way::SKIPS}, Row{26, Way::SKIPS}),
+                                         Row{23, Way::LOCKED}, Row{24, Way::SKIPS}, Row{25, Way::SKIPS}, Row{26, Way::SKIPS},
+                                         Row{27, Way::SKIPS}, Row{28, Way::LOCKED}, Row{29, Way::SKIPS}, Row{30, Way::SKIPS},
+                                         Row{31, Way::SKIPS}, Row{32, Way::SKIPS}, Row{33, Way::SKIPS}, Row{34, Way::LOCKED}),
                          [](const testing::TestParamInfo<Row>& i) { return "Cutscene" + std::to_string(i.param.number); });
 
 // ---- the numbers that never end ----------------------------------------------
