@@ -42,6 +42,13 @@ void Cutscene31();
 void Cutscene32();
 void Cutscene33();
 void Cutscene34();
+void Cutscene35();
+void Cutscene36();
+void Cutscene38();
+void Cutscene39();
+void Cutscene40();
+void Cutscene41();
+void Cutscene43();
 } // namespace Scene
 
 namespace {
@@ -84,6 +91,13 @@ const struct {
     {32, Scene::Cutscene32},
     {33, Scene::Cutscene33},
     {34, Scene::Cutscene34},
+    {35, Scene::Cutscene35},
+    {36, Scene::Cutscene36},
+    {38, Scene::Cutscene38},
+    {39, Scene::Cutscene39},
+    {40, Scene::Cutscene40},
+    {41, Scene::Cutscene41},
+    {43, Scene::Cutscene43},
 };
 } // namespace
 

@@ -465,6 +465,8 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"father_working", {Game::WAYPOINT_LOOP, 6}},     {"fatherNight10", {Game::WAYPOINT_PING_PONG, 4}},
           {"fatherNailgun", {Game::WAYPOINT_SINGLE, 7}},    {"Cutscene13", {Game::WAYPOINT_SINGLE, 1}},
           {"deathSpot", {Game::WAYPOINT_SINGLE, 1}},        {"particleSpawn", {Game::WAYPOINT_SINGLE, 3}},
+          // The end's stage of the Father alone and the car's place.
+          {"CutEndStartC", {Game::WAYPOINT_SINGLE, 3}},     {"endScene", {Game::WAYPOINT_SINGLE, 3}},
           // The parents' walk to the hall and the kitchen talk after the maid.
           {"Cut13b", {Game::WAYPOINT_SINGLE, 1}},           {"Cutscene15", {Game::WAYPOINT_SINGLE, 1}},
           // The extra levels' spawn points.
@@ -2579,6 +2581,74 @@ TEST_F(GameData, TheChristmasDinnersChairsStandRoundTheTable) {
   ASSERT_TRUE(named.count("wineglass"));
   EXPECT_EQ(std::string(Str8(named["wineglass"]->type())()), "OBJ_ITEM");
   EXPECT_LT(Dist(named["wineglass"]->matrixFinal().pos, table), 1.0f);
+}
+
+// The end of the story: the burning's and the final scenes' animations with
+// the events their scenes wait for, the policeman's and the smoke's
+// templates, the book's place by the Father's day-14 spot, and in the final
+// world the stages, the car, the walk to it and the two shots, near the
+// places the world already had.
+TEST_F(GameData, TheEndOfTheStoryHasWhatItsScenesUse) {
+  const struct {
+    const char*              file;
+    std::vector<std::string> events;
+  } anims[] = {
+      {"Anim/Vedrin/sheriff_death.anim", {"f2", "FireSound", "combEffect", "fullFlames", "End"}},
+      {"Anim/cutscenes/CutEndStartB_father.anim", {"slowmo", "fireStart", "f1", "fireStop", "f2", "End"}},
+      {"Anim/cutscenes/CutEndStartB_priest01.anim", {"Line1", "Line2"}},
+      {"Anim/cutscenes/CutEndStartB_priest02.anim", {}},
+      {"Anim/cutscenes/CutEndStartB_vedrin.anim", {}},
+      {"Anim/cutscenes/CutEndStartC_father.anim", {"slowmo", "f2", "End"}},
+      {"Anim/cutscenes/CutEndStartC_vedrin.anim", {}},
+      {"Anim/vedrin/get_up.anim", {"thumb"}},
+      {"Anim/cop01/testidle.anim", {}},
+  };
+  for (const auto& a : anims) {
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(a.file)))) << a.file;
+    std::vector<std::string> events;
+    for (Int i = 0; i < anim.events.elms(); i++) events.push_back(anim.events[i].name);
+    EXPECT_EQ(events, a.events) << a.file;
+  }
+  const struct {
+    const char* file;
+    const char* type;
+  } templates[] = {{"obj/special/cop.obj", "OBJ_CHR"},
+                   {"obj/particles/fire/smokefire.obj", "OBJ_PARTICLES"},
+                   {"obj/particles/explosion/explosion.obj", "OBJ_PARTICLES"},
+                   {"obj/particles/explosion/fire.obj", "OBJ_PARTICLES"}};
+  for (const auto& t : templates) {
+    Game::ObjParams o;
+    ASSERT_TRUE(o.load(P(path(t.file)))) << t.file;
+    EXPECT_EQ(std::string(Str8(o.type())()), t.type) << t.file;
+  }
+  for (const char* f : {"sound/sfx/ambience_house_fire.wav", "sound/sfx/sfx_combust_buildup.wav",
+                        "sound/sfx/sfx_combust_explosion02.wav", "Sound/Sfx/sfx_combust_explosion02.wav",
+                        "sound/sfx/sfx_combust_explosion01.wav", "Sound/Sfx/movement/walk_carpet_04.wav"})
+    EXPECT_TRUE(FExist(P(path(f)))) << f;
+  const struct {
+    const char* world;
+    const char* name;
+    Int         points;
+    const char* near; // a waypoint of the world it lies by
+  } ways[] = {{"World/world.world", "C13", 2, "Cutscene13"},
+              {"World/finalscene.world", "CutEndStartC", 3, "CutEndStartB"},
+              {"World/finalscene.world", "endScene", 3, "start"},
+              {"World/finalscene.world", "endVedrin", 2, "start"}};
+  for (const auto& w : ways) {
+    Game::Waypoint way, by;
+    ASSERT_TRUE(way.load(P(path(std::string(w.world) + "/Game/Waypoint/" + w.name)))) << w.name;
+    ASSERT_TRUE(by.load(P(path(std::string(w.world) + "/Game/Waypoint/" + w.near)))) << w.near;
+    EXPECT_EQ(way.points.elms(), w.points) << w.name;
+    for (Int i = 0; i < way.points.elms(); i++) EXPECT_LT(Dist(way.points[i].pos, by.points[0].pos), 8) << w.name << " " << i;
+  }
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/finalscene.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  for (const char* m : {"start_run", "endScene"}) {
+    ASSERT_TRUE(named.count(m)) << m;
+    EXPECT_EQ(std::string(Str8(named[m]->type())()), "OBJ_CAMERA") << m;
+  }
 }
 
 // The scenes of the mechanic's arrest, the laundry room, the nail gun and

@@ -205,6 +205,7 @@ std::vector<Game::AreaObj> FinalObjects() {
   // The day's rain or snow goes on here: without it the weather ends the
   // program as the world is entered.
   v.push_back(WaterTrigger(++n, LOBBY + Vec(0, 12, 0)));
+  FinalScenes35To43(v, n);
   return v;
 }
 } // namespace

@@ -159,7 +159,7 @@ bool WriteGameData(const std::string& folder, std::string& error, std::vector<st
   const Str         data = Str(DataPath());
   DataPath(Str((out.folder + "/").c_str()));
   const bool ok = WriteTexts(out) && WriteMedia(out) && WriteRender(out) && WriteHud(out) && WriteDesigns(out) &&
-                  WriteWorld(out) && WriteScreensData(out) && WriteFinalScene(out) && WriteEnvironment(out) &&
+                  WriteWorld(out) && WriteScreensData(out) && WriteFinalScene(out) && WriteScenes35To43(out) && WriteEnvironment(out) &&
                   WriteExtraLevels(out) && WriteEnginePak(out, staging);
   // The meshes the writers loaded chose their techniques from the shader
   // files just written: those go with the data path, their device programs

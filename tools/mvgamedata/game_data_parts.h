@@ -453,5 +453,14 @@ bool WriteFinalScene(Out& out);
 // the three best-score files "LocalData/data0<level>.dat" (after the world's
 // models, the player's and the priests' templates).
 bool WriteExtraLevels(Out& out);
+// The end of the story (scenes_35_43_data.cpp): the burning's, the final
+// scenes', the wake-up's and the test scene's animations with their events,
+// their sounds, a blast's smoke, the policeman at the car, the book's place
+// "C13" by "Cutscene13", and the final world's "CutEndStartC", "endScene"
+// and "endVedrin" (after the final world and the detective's body); and the
+// final world's markers "start_run" and "endScene" appended to its objects
+// (ids from n + 1).
+bool WriteScenes35To43(Out& out);
+void FinalScenes35To43(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData
