@@ -12,20 +12,26 @@
 #include <string>
 
 #include "animation/animation.h"
+#include "animation/skeletons.h"
 #include "characters/enemy_manager.h"
 #include "cutscene_world.h"
 #include "cutscenes/scene_moves.h"
-#include "objects/game_globals.h"
+#include "frame/game_music.h"
+#include "frame/game_states.h"
+#include "graphics/display.h"
 #include "graphics/light.h"
 #include "graphics/particles.h"
 #include "mesh/mesh.h"
+#include "objects/game_globals.h"
+#include "objects/game_saves.h"
 #include "objects/item_object.h"
-#include "frame/game_states.h"
 #include "objects/weather.h"
 #include "player/effects_manager.h"
-#include "sound/sound_volume.h"
-#include "window_keys.h"
 #include "player/player.h"
+#include "player/skill_manager.h"
+#include "sound/sound_volume.h"
+#include "ui/game_menu.h"
+#include "window_keys.h"
 
 using namespace MV;
 
@@ -58,12 +64,13 @@ constexpr const char16_t* WAYPOINTS[] = {
     u"grandfather_final", u"Cutscene13",      u"Cut13b",          u"deputyWalk",          u"teacherDeath",
     u"Cutscene15",     u"cop_tocarage",       u"MechanicHandcuffs", u"Cutscene17",        u"Mechanic",
     u"Cutscene18",     u"Cutscene19",         u"C20",             u"tearoomPos",          u"copTearoomPos",
-    u"DeputyDeath"};
+    u"DeputyDeath",    u"C13",                u"CutEndStartB",    u"CutEndStartC",        u"endScene",
+    u"endVedrin"};
 // The items the scenes hold or end the program without.
 constexpr const char16_t* ITEMS[] = {u"Toms_bottle", u"lawnmower", u"fathersCup", u"tray", u"iceStick",
                                      u"wineglass",   u"matches",   u"Oven",       u"guestglass", u"guestwine",
                                      u"c9window",    u"gfwine",    u"satanbook",  u"revolver",   u"tutorwindow",
-                                     u"nailgun",     u"tearoom_fan"};
+                                     u"nailgun",     u"tearoom_fan", u"openbook"};
 // The doors the scenes open, shut or take.
 constexpr const char16_t* DOORS[] = {u"maindoor02", u"vedrindoor", u"grandfatherroom01", u"loundryroom02",
                                      u"vedrin_grandfather4", u"tomsroom", u"kitchen"};
@@ -78,19 +85,35 @@ constexpr const char* PARTICLES[] = {"iceexplosion", "bloodBurst5",  "bloodBurst
 class ScenesCoverage : public VedrinTest::CutsceneWorld {
  protected:
   void SetUp() override {
-    meshParts.insert(meshParts.end(),
-                     {"hat", "icestick", "naked", "normal", "BulletHole", "HeadBlood", "HeadNormal", "cuffs", "gore"});
+    meshParts.insert(meshParts.end(), {"hat", "icestick", "naked", "normal", "BulletHole", "HeadBlood", "HeadNormal",
+                                       "cuffs", "gore", "pyjama"});
     CutsceneWorld::SetUp();
     if (HasFatalFailure()) return;
+    savedNext = StateNext;
+    savedFov = D.viewFov();
+    GetGameMusic(); // its first use sets the volumes
+    savedFx = SoundVolume.fx();
+    // The player with a rig and a body: the scenes that animate him wait
+    // for his animations' events.
+    player->skel.create(Skeletons.require(u"scene.skel"), 1, Matrix(player->pos()));
+    player->mesh = MeshPtr().require(u"scene.mesh");
+    hand.pos = PLAYER_AT + Vec(0.3f, 1, 0.4f);
+    player->handPoint = &hand;
+    player->pos(PLAYER_AT);
     ResourceLoader<Animation> = AnyAnim;
     for (const char16_t* w : WAYPOINTS) addWaypoint(w, {Vec(10, 0.1f, 10), Vec(11, 0.1f, 10), Vec(12, 0.1f, 11)});
-    for (const char* m : {"start_run", "endScene", "roomCam", "tearoomCam"}) addMarker(m, Vec(14, 2, 14));
+    // The markers of the scenes' shots; the end's two ("start_run",
+    // "endScene") are left out: its credits shot lasts 50 s of slowed time,
+    // and without them the end runs on to its close at once.
+    for (const char* m : {"roomCam", "tearoomCam"}) addMarker(m, Vec(14, 2, 14));
     Flt x = 2;
     for (const char16_t* i : ITEMS) addItem(i, Vec(x += 0.7f, 0.2f, 6));
     for (const char16_t* t :
          {u"obj/copwallet.obj", u"obj/special/cig.obj", u"obj/wayne_flashlight.obj", u"obj/deputyhead.obj"})
       addTemplate(t, Template::ITEM);
-    for (const char16_t* t : {u"obj/special/bullet.obj", u"obj/particles/dust/largedustcloud.obj"})
+    for (const char16_t* t : {u"obj/special/bullet.obj", u"obj/particles/dust/largedustcloud.obj",
+                              u"obj/particles/explosion/explosion.obj", u"obj/particles/fire/smokefire.obj",
+                              u"obj/particles/explosion/fire.obj"})
       addTemplate(t, Template::STATIC);
     x = 2;
     for (const char16_t* d : DOORS) addDoor(d, Vec(x += 2, 1, 16));
@@ -117,17 +140,35 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
 
   void TearDown() override {
     endAt = 1.5f;
+    GetSkillManager().cancelCombustion();
+    GetSkillManager().buildUpSound.del();
+    GetEffectsManager().explosionSound.del();
+    GameMenu& m = GetGameMenu();
+    m.open = false;
+    m.creditsWindow.running = false;
+    Saves.clearWorldChange();
+    StateNext = savedNext;
+    D.viewFov(savedFov, FOV_MODE(0));
+    if (player) {
+      player->handPoint = nullptr;
+      if (player->mesh) player->mesh->showAll(); // shared through the cache
+      player->mesh.clear();
+    }
     EffectsManager& fx = GetEffectsManager();
     for (Particles& p : fx.slots) p.del();
     fx.timedOn = false;
     FrameLights.clear();
-    SoundVolume.fx(1);
+    SoundVolume.fx(savedFx);
     TheWeather.reset();
     g.triggers.clear();
     g.coneLights.clear();
     g.usableAnimated.clear();
     CutsceneWorld::TearDown();
   }
+
+  State*     savedNext = nullptr;
+  Flt        savedFov = 0, savedFx = 1;
+  OrientP    hand;
 
   // The space bar held until the step moves on (a scene's slow motion
   // stretches the two seconds), then let go.
@@ -179,7 +220,13 @@ TEST_P(ScenesCoverageTable, StartsAndReturnsToIdle) {
     EXPECT_EQ(director.skipLocked, row.way == Way::LOCKED);
   }
   if (row.way == Way::LOCKED) {
-    runUntilIdle(40);
+    // The gameplay frame's slow motion ends when its time is up (at once
+    // here, where the gameplay state would ease it back).
+    for (Int i = 0; i < 40 * 64 && director.number == row.number; i++) {
+      frame();
+      if (story.slowActive && Flt(Time.curTimeMs()) > story.slowEnd) Time.speed(1);
+    }
+    EXPECT_NE(director.number, row.number) << "still at step " << director.step << " after 40 s";
   } else {
     for (Int i = 0; i < 12 && director.number == row.number; i++) holdForOneSkip();
     EXPECT_NE(director.number, row.number) << "still at step " << director.step << " after 12 skips";
@@ -199,7 +246,9 @@ INSTANTIATE_TEST_SUITE_P(AllNumbers, ScenesCoverageTable,
                                          Row{20, Way::SKIPS}, Row{21, Way::LOCKED}, Row{22, Way::SKIPS},
                                          Row{23, Way::LOCKED}, Row{24, Way::SKIPS}, Row{25, Way::SKIPS}, Row{26, Way::SKIPS},
                                          Row{27, Way::SKIPS}, Row{28, Way::LOCKED}, Row{29, Way::SKIPS}, Row{30, Way::SKIPS},
-                                         Row{31, Way::SKIPS}, Row{32, Way::SKIPS}, Row{33, Way::SKIPS}, Row{34, Way::LOCKED}),
+                                         Row{31, Way::SKIPS}, Row{32, Way::SKIPS}, Row{33, Way::SKIPS}, Row{34, Way::LOCKED},
+                                         Row{35, Way::LOCKED}, Row{36, Way::LOCKED}, Row{38, Way::SKIPS}, Row{39, Way::LOCKED},
+                                         Row{40, Way::SKIPS}, Row{41, Way::SKIPS}),
                          [](const testing::TestParamInfo<Row>& i) { return "Cutscene" + std::to_string(i.param.number); });
 
 // ---- the numbers that never end ----------------------------------------------
@@ -217,6 +266,18 @@ TEST_F(ScenesCoverage, TwoAndThirtySevenRunNoScriptAndNeverEnd) {
     EXPECT_EQ(director.step, 1);
     director.reset();
   }
+}
+
+// 43 is the debug menu's test scene: it poses the first character and
+// keeps the camera on it until a reset; a skip only raises the step.
+TEST_F(ScenesCoverage, FortyThreeNeverEnds) {
+  startScene(43);
+  for (Int i = 0; i < 3 * 64; i++) frame();
+  EXPECT_EQ(director.number, 43);
+  EXPECT_EQ(director.actors[1], &g.enemies[0]);
+  holdForOneSkip();
+  EXPECT_EQ(director.number, 43);
+  EXPECT_EQ(director.step, 1);
 }
 
 // 42's fade to black starts again every frame: it never gets past its
