@@ -276,7 +276,8 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // mower broke on them, telekinesis took it and mind control sent him in
     // front of it, where his script started cutscene 21 (23, 30), still
     // running at the quit; he stands there, arrived. The fourth lesson was
-    // handed back before it began.
+    // handed back before it began. The four games before it woke the player
+    // five times (41): a wake-up scene now plays, so each wake is its own.
     EXPECT_NE(r.out.find("\nput: padlock on fridge (locked), ovenKnob on Oven (all it takes), fuse in its trigger "
                          "(light on), rock in its trigger (in), rock2 in its trigger (in), rock3 in its trigger (in)\n"),
               std::string::npos)
