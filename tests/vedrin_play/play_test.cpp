@@ -313,11 +313,12 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
                          "day 18 night nightstorm > day 0 day extra > day 0 day fall\n"),
               std::string::npos)
         << r.out;
-    // The extra level: its first wave of eight priests, one struck by the
-    // barrel, two burnt by the self-combustion, the player caught; the run's
-    // score is the arena's best on file (above the generator's 50; the second
-    // run finds the first one's and makes the same).
-    EXPECT_TRUE(HasLine(r.out, "extra level 1: 1 waves, up to 8 priests, 2 burnt, 1 struck, caught, best on file 250"))
+    // The extra level, entered from the main menu the end of the story
+    // returned to: its first wave of eight priests, one struck by the
+    // barrel, four burnt by the self-combustion; the rest have not caught
+    // the player by the quit, so no run has ended and no best score is
+    // written (the second run finds the same).
+    EXPECT_TRUE(HasLine(r.out, "extra level 1: 1 waves, up to 8 priests, 4 burnt, 1 struck, not caught, no run ended"))
         << r.out;
     EXPECT_NE(r.out.find("\ncutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
                          "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), 41 (7, 30), "
