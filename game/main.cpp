@@ -658,6 +658,11 @@ bool HarnessCamera(const VedrinRun::Action& a) {
       cc.setFixedView(m.x, m.y, m.z, m.pos, Flt(a.code), Vec(0, 0, 0));
       return cc.mode == 7;
     }
+    case VedrinRun::ActionKind::CameraEnd:
+      // The shot's time run out: its next update ends it as its own would.
+      if (cc.mode != 7 || !cc.cinematic) return false;
+      cc.elapsed = cc.duration + 1;
+      return true;
     default: return false;
   }
 }

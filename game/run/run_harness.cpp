@@ -227,7 +227,7 @@ struct Run::Impl {
       } else if (a.kind == ActionKind::CutsceneEnd) {
         if (!hooks->cutscene || !hooks->cutscene(0)) fail(a, "no cutscene runs");
       } else if (a.kind == ActionKind::CameraPeek || a.kind == ActionKind::CameraShot ||
-                 a.kind == ActionKind::CameraFixed) {
+                 a.kind == ActionKind::CameraFixed || a.kind == ActionKind::CameraEnd) {
         if (!hooks->camera || !hooks->camera(a)) fail(a, "the program refused the view");
       } else if (a.kind == ActionKind::CharacterSit || a.kind == ActionKind::CharacterStand ||
                  a.kind == ActionKind::CharacterEvent || a.kind == ActionKind::CharacterControl ||

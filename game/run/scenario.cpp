@@ -173,6 +173,9 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (a.kind == ActionKind::CameraShot && !Number(w[4], 1, 60, a.code))
         return fail("a shot lasts a whole number of seconds 1..60");
       out.actions.push_back(a);
+    } else if (verb == "camera" && arity(1) && w[2] == "end") {
+      a.kind = ActionKind::CameraEnd;
+      out.actions.push_back(a);
     } else if (verb == "camera" && arity(2) && w[2] == "fixed") {
       if (!Number(w[3], 1, 60, a.code)) return fail("a shot lasts a whole number of seconds 1..60");
       a.kind = ActionKind::CameraFixed;

@@ -46,6 +46,8 @@
 //   <frame> camera shot <marker> <seconds>
 //                                 a shot from that marker, 1..60 s
 //   <frame> camera fixed <seconds> a fixed shot of the current view, 1..60 s
+//   <frame> camera end            the running shot ends as its time running
+//                                 out ends it (a long scene's shot cut short)
 //   <frame> character <name> sit <chair>
 //                                 the character of that name walks to the
 //                                 chair of that name and sits down
@@ -116,7 +118,7 @@ enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Sc
                         FocusBack, Clock, Chapter, Type, Cutscene, CutsceneEnd, CameraPeek, CameraShot,
                         CameraFixed, CharacterSit, CharacterStand, CharacterEvent, ItemThrow, ItemUse, ItemTake,
                         ItemAway, ItemPut, UsableUse, FrameStep, Report, ItemLift, CharacterControl, LessonEnd,
-                        DestructibleBreak, ExtraLevel, ItemDrop, CharacterDie, Explode };
+                        DestructibleBreak, ExtraLevel, ItemDrop, CharacterDie, Explode, CameraEnd };
 
 struct Action {
   int         frame = 0;

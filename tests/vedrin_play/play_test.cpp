@@ -146,12 +146,12 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The intro, the menu, the story's opening; back to the menu and the
     // first day's play; back to the menu and a new game; back to the menu
     // again and into play by the load window; the game ended by its own
-    // quit. Then seven new games: the tutorial, a rainy day, a snowy day,
-    // day 9, the night of day 5, day 17 and the final world's fight; last
-    // an extra level from the main menu.
+    // quit. Then six new games: the tutorial, a rainy day, a snowy day,
+    // day 9, the night of day 5, and day 17 played on to the end of the
+    // story, whose end returns to the main menu; last an extra level from
+    // there.
     EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay "
-                               "menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay "
-                               "menu gameplay"))
+                               "menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
@@ -178,12 +178,13 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // follow-up, cutscene 4, which played to its end and began day 1 and
     // (its own clock's next day) day 2, whose Gene's introduction started.
     // The profile's second game began at chapter 2, whose day wakes the player
-    // with cutscene 41; once the day's title is gone Gene's introduction,
-    // cutscene 5, takes its place (ended by the scenario, it comes back once
-    // more before the save), and again after the load of the autosave (ended
-    // by the scenario, which hands Gene over). With the matches taken and the
-    // gas open his walk to the stove started cutscene 6 with its values (7,
-    // 30), ended by the scenario before cutscene 2. With 41 replaced, the day's own autosave and chapter save
+    // with cutscene 41 (its shot held through the day's title, ended by the
+    // scenario); Gene's introduction, cutscene 5, follows it (ended by the
+    // scenario, it comes back once more before the save), and again after
+    // the load of the autosave (ended by the scenario, which hands Gene
+    // over). With the matches taken and the gas open his walk to the stove
+    // started cutscene 6 with its values (7, 30), ended by the scenario before
+    // cutscene 2. With 41 ended, the day's own autosave and chapter save
     // (which wait for 41 to end) are made; the harness's save is the
     // profile's autosave.
     EXPECT_TRUE(HasLine(r.out, "cutscenes started: 1, 3, 41, 4, 5, 41, 5, 5, 5, 6, 2")) << r.out;
@@ -284,14 +285,15 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // mower broke on them, telekinesis took it and mind control sent him in
     // front of it, where his script started cutscene 21 (23, 30), still
     // running at the quit; he stands there, arrived. The fourth lesson was
-    // handed back before it began.
+    // handed back before it began. The four games before it woke the player
+    // five times (41): a wake-up scene now plays, so each wake is its own.
     EXPECT_NE(r.out.find("\nput: padlock on fridge (locked), ovenKnob on Oven (all it takes), fuse in its trigger "
                          "(light on), rock in its trigger (in), rock2 in its trigger (in), rock3 in its trigger (in)\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\ncutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
                          "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), 41 (7, 30), "
-                         "41 (7, 30), 21 (23, 30)\n"),
+                         "41 (7, 30), 41 (7, 30), 21 (23, 30)\n"),
               std::string::npos)
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 21 at step 0")) << r.out;
@@ -312,53 +314,57 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // chair round the dinner table: they are on their way (the chair's state
     // 26) at the quit (the detective's place on his way moved a tenth of a
     // metre with the run's day-11 changes). Day 17 follows as a day of its
-    // own, then day 18 in the house and the final world's night; last the
-    // extra level's arena under its own preset, then the one its completed
-    // wave drew.
+    // own: the burning house's night, the next day (18) it begins and the
+    // final world's night; last the extra level's arena under its own
+    // preset, then the one its completed wave drew.
     EXPECT_NE(r.out.find(" > day 9 day spring > day 5 day cloudy > day 5 night nightstorm > day 6 day cloudy > day 6 "
-                         "day winterevening > day 17 day summerday > day 18 day summerday > day 18 day night > day 0 "
-                         "day extra > day 0 day fall\n"),
+                         "day winterevening > day 17 day summerday > day 17 night nightstorm > day 18 day summerday > "
+                         "day 18 night nightstorm > day 0 day extra > day 0 day fall\n"),
               std::string::npos)
         << r.out;
-    // The extra level: its first wave of eight priests, one struck by the
-    // barrel, three burnt by the self-combustion, the player caught; the run's
-    // score is the arena's best on file (above the generator's 50; the second
-    // run finds the first one's and makes the same).
-    EXPECT_TRUE(HasLine(r.out, "extra level 1: 1 waves, up to 8 priests, 3 burnt, 1 struck, caught, best on file 275"))
+    // The extra level, entered from the main menu the end of the story
+    // returned to: its first wave of eight priests, one struck by the
+    // barrel, four burnt by the self-combustion; the rest have not caught
+    // the player by the quit, so no run has ended and no best score is
+    // written (the second run finds the same).
+    EXPECT_TRUE(HasLine(r.out, "extra level 1: 1 waves, up to 8 priests, 4 burnt, 1 struck, not caught, no run ended"))
         << r.out;
     EXPECT_NE(r.out.find("\ncutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
                          "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), 41 (7, 30), "
-                         "41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30)\n"),
+                         "41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30)\n"),
               std::string::npos)
         << r.out;
     EXPECT_TRUE(HasEntry(r.out, "Police01 state 26 at 1.3, 4.5 point 0")) << r.out;
-    // (Both loads above read them back; Dan's profile, deleted for the final
-    // world's game, took them with it.)
+    // (Both loads above read them back.)
     for (const char* save : {"Dan/autosave.sav", "Dan/Chapter 05c.sav"})
-      EXPECT_FALSE(MVTest::Exists(SaveFolder(home) + save)) << save;
+      EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + save)) << save;
     // Day 17 (a new profile "Eve" in the place of Ben's, deleted) opens no
     // wake-up scene. The deputy's speech asked for the autosave; each lifted
     // statue drew a shot, which broke its cross (strictly in their order),
     // the fourth put the lights out and the fan broke loose: only then does
-    // holding the fan start cutscene 34 (21, 30), still running at the quit.
+    // holding the fan start cutscene 34 (21, 30), still running at the
+    // report after it.
     EXPECT_TRUE(HasLine(r.out, "cutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
                                "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), "
-                               "41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30), "
+                               "41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30), "
                                "34 (21, 30)"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 34 at step 0")) << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Eve/autosave.sav"));
-    // The final world (a new profile "Fay" in the place of Dan's): the first
-    // priest's day started cutscene 39; the two priests' deaths brought the
-    // pillar down and cutscene 40; the pillar held over the Father on the
-    // death spot killed him, and his death started cutscene 36 (23, 30),
-    // still running at the quit.
-    EXPECT_TRUE(HasLine(r.out, "cutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
-                               "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), "
-                               "41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30), "
-                               "34 (21, 30), 39 (7, 30), 40 (7, 30), 36 (23, 30)"))
+    // The end of the story in Eve's game: the fan's scene ended with the
+    // deputy's death, whose follow-up 35 (7, 30) burnt the house; its next
+    // day woke the player (41), and the final world's first priest started
+    // 39 (7, 30), played to its end; the two priests' deaths brought the
+    // pillar down and 40 (7, 30), also played to its end; the pillar held
+    // over the Father on the death spot killed him, and his death started
+    // the end, 36 (23, 30), which returned to the main menu: no scene runs
+    // at the report after it.
+    EXPECT_NE(r.out.find("\ncutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
+                         "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), "
+                         "41 (7, 30), 41 (7, 30), 41 (7, 30), 21 (23, 30), 41 (7, 30), 41 (7, 30), 14 (18, 30), 14 (18, 30), "
+                         "34 (21, 30), 35 (7, 30), 41 (7, 30), 39 (7, 30), 40 (7, 30), 36 (23, 30)\ncutscene: none\n"),
+              std::string::npos)
         << r.out;
-    EXPECT_TRUE(HasLine(r.out, "cutscene: 36 at step 0")) << r.out;
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
           "next-day.png", "safe-open.png", "journal.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png",
@@ -368,10 +374,11 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     }
     // The pause menu's options window and its key bindings, shown once each;
     // the tutorial room's, the rain's, the chore's, the snow's, the lawn's,
-    // the night's end's, the morning's, the tearoom's and the arena's pictures.
+    // the night's end's, the morning's, the tearoom's, the credits' and the
+    // arena's pictures.
     for (const char* shot : {"options.png", "keys.png", "tutorial-profile.png", "tutorial-end.png", "rain-sheltered.png",
                              "chore.png", "snow.png", "lawn.png", "night-end.png", "morning.png", "tearoom.png",
-                             "extra-level.png"})
+                             "credits.png", "extra-level.png"})
       EXPECT_EQ(MVTest::ReadFile(Installed->dir.file("shots/") + shot).substr(1, 3), "PNG") << shot;
     // The marker shot took the picture away from the fixed shot of the view.
     const auto shot = [](const char* name) { return MVTest::ReadFile(Installed->dir.file("shots/") + name); };

@@ -250,13 +250,15 @@ TEST_F(RunHarnessTest, CutsceneAndCameraActionsReachTheProgramBeforeTheirFrame) 
     calls.push_back(std::to_string(int(a.kind)) + " " + a.text + " " + std::to_string(a.code));
     return a.text != "nowhere";
   };
-  EXPECT_EQ(Start("10 cutscene 2\n11 camera peek peepcam\n12 camera shot yardCam 4\n13 camera fixed 2\n20 quit\n",
+  EXPECT_EQ(Start("10 cutscene 2\n11 camera peek peepcam\n12 camera shot yardCam 4\n13 camera fixed 2\n"
+                  "14 camera end\n20 quit\n",
                   hooks),
             0)
       << summary.error;
   const std::vector<std::string> wanted = {"cutscene 2 at 9", std::to_string(int(ActionKind::CameraPeek)) + " peepcam 0",
                                            std::to_string(int(ActionKind::CameraShot)) + " yardCam 4",
-                                           std::to_string(int(ActionKind::CameraFixed)) + "  2"};
+                                           std::to_string(int(ActionKind::CameraFixed)) + "  2",
+                                           std::to_string(int(ActionKind::CameraEnd)) + "  0"};
   EXPECT_EQ(calls, wanted);
   // Refused: the line is named.
   TearDown();

@@ -29,6 +29,7 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       "12 camera peek peepcam\n"
       "12 camera shot yardCam 5\n"
       "12 camera fixed 3\n"
+      "12 camera end\n"
       "12 character Tom sit TomChair\n"
       "12 character Tom stand\n"
       "12 item vase throw Butler\n"
@@ -60,12 +61,13 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       {11, ActionKind::Chapter, 2, 16, ""},             {11, ActionKind::Type, 0, 17, "Ana 2"},
       {12, ActionKind::Cutscene, 2, 18, ""},           {12, ActionKind::CameraPeek, 0, 19, "peepcam"},
       {12, ActionKind::CameraShot, 5, 20, "yardCam"},  {12, ActionKind::CameraFixed, 3, 21, ""},
-      {12, ActionKind::CharacterSit, 0, 22, "Tom"},    {12, ActionKind::CharacterStand, 0, 23, "Tom"},
-      {12, ActionKind::ItemThrow, 0, 24, "vase"},      {12, ActionKind::ItemUse, 0, 25, "camera"},
-      {12, ActionKind::ItemAway, 0, 26, "musicbox"},   {12, ActionKind::ItemPut, 0, 27, "fuse"},
-      {12, ActionKind::ItemPut, 0, 28, "padlock"},     {12, ActionKind::UsableUse, 0, 29, "hallSwitch"},
-      {12, ActionKind::FrameStep, 10, 30, ""},        {12, ActionKind::Report, 0, 31, ""},
-      {12, ActionKind::Quit, 0, 32, ""},
+      {12, ActionKind::CameraEnd, 0, 22, ""},
+      {12, ActionKind::CharacterSit, 0, 23, "Tom"},    {12, ActionKind::CharacterStand, 0, 24, "Tom"},
+      {12, ActionKind::ItemThrow, 0, 25, "vase"},      {12, ActionKind::ItemUse, 0, 26, "camera"},
+      {12, ActionKind::ItemAway, 0, 27, "musicbox"},   {12, ActionKind::ItemPut, 0, 28, "fuse"},
+      {12, ActionKind::ItemPut, 0, 29, "padlock"},     {12, ActionKind::UsableUse, 0, 30, "hallSwitch"},
+      {12, ActionKind::FrameStep, 10, 31, ""},        {12, ActionKind::Report, 0, 32, ""},
+      {12, ActionKind::Quit, 0, 33, ""},
   };
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
@@ -172,6 +174,7 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 camera shot yardCam 61\n", "line 1: a shot lasts a whole number of seconds 1..60"},
       {"1 camera fixed 0\n", "line 1: a shot lasts a whole number of seconds 1..60"},
       {"1 camera orbit 3\n", "line 1: unknown action 'camera orbit 3'"},
+      {"1 camera end now\n", "line 1: unknown action 'camera end now'"},
       {"1 character Tom sit\n", "line 1: unknown action 'character Tom sit'"},
       {"1 character Tom stand up\n", "line 1: unknown action 'character Tom stand up'"},
       {"1 character die\n", "line 1: unknown action 'character die'"},
