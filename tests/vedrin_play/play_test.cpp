@@ -252,9 +252,9 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     // The new games: day 0 goes to the tutorial room (its hell), day 11 is the
     // storm's, day 7 the winter's.
-    // The lesson hands back to day 0 (no day passes): the main world's first
-    // night again.
-    EXPECT_NE(r.out.find(" > day 0 night hell > day 0 day hell > day 0 night night3 > day 11 "), std::string::npos)
+    // The lesson hands back to day 0 (no day passes): the main world's day
+    // (its wake-up scene), then its first night again.
+    EXPECT_NE(r.out.find(" > day 0 night hell > day 0 day summerday > day 0 night night3 > day 11 "), std::string::npos)
         << r.out;
     // Wayne's day-11 set-up turns the storm's day into its night (his clock
     // at 1:30). Chapter 9 wakes on day 8 in the tutorial room, whose lesson
@@ -265,20 +265,12 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     // Lucifer's first lesson: every hint in its order, then the hand-back.
     EXPECT_TRUE(HasLine(r.out, "tutorial 1: hints 8, 9, 10, 11, 21, 12, 13, 0, handed back")) << r.out;
-    // The rain falls on wet ground; the player wakes under the hall's
-    // ceiling at "start", dry, as in a game of its own (the lesson's game
-    // before it ends on day 0 with no wake-up scene holding the view); out
-    // under the open sky he gets wet, under the ceiling again he stays wet
-    // while the rain screen fades, then dries; the snowy day's flakes fall
-    // on the snow ground.
-    EXPECT_NE(r.out.find(" > rain, wet ground, sheltered, player dry > rain falling, wet ground, sheltered, player dry "
-                         "> rain falling, wet ground, open sky, player dry > rain falling, wet ground, open sky, "
-                         "player wet > "),
-              std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find(" > rain falling, wet ground, open sky, player wet > rain falling, wet ground, sheltered, "
-                         "player wet > rain falling, wet ground, sheltered, player drying > rain falling, wet ground, "
-                         "sheltered, player dry > snow falling, snow ground > clear\n"),
+    // The rain falls on wet ground; the player's wake-up scene stands him up
+    // at the second point of "start", under the open sky: he is dry, then
+    // wet, and stays wet through the walk; the snowy day's flakes fall on
+    // the snow ground.
+    EXPECT_NE(r.out.find("\nweather: clear > rain, wet ground, open sky, player dry > rain, wet ground, open sky, player "
+                         "wet > rain falling, wet ground, open sky, player wet > snow falling, snow ground > clear\n"),
               std::string::npos)
         << r.out;
     // Day 9: the three rocks went into their triggers in Antonio's lawn; the
@@ -319,7 +311,7 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // preset, then the one its completed wave drew.
     EXPECT_NE(r.out.find(" > day 9 day spring > day 5 day cloudy > day 5 night nightstorm > day 6 day cloudy > day 6 "
                          "day winterevening > day 17 day summerday > day 17 night nightstorm > day 18 day summerday > "
-                         "day 18 night nightstorm > day 0 day extra > day 0 day fall\n"),
+                         "day 18 night nightstorm > day 0 day extra > day 0 day winterevening\n"),
               std::string::npos)
         << r.out;
     // The extra level, entered from the main menu the end of the story
