@@ -311,15 +311,15 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // preset, then the one its completed wave drew.
     EXPECT_NE(r.out.find(" > day 9 day spring > day 5 day cloudy > day 5 night nightstorm > day 6 day cloudy > day 6 "
                          "day winterevening > day 17 day summerday > day 17 night nightstorm > day 18 day summerday > "
-                         "day 18 night nightstorm > day 0 day extra > day 0 day winterevening\n"),
+                         "day 18 night nightstorm > day 0 day extra > day 0 day summerday\n"),
               std::string::npos)
         << r.out;
     // The extra level, entered from the main menu the end of the story
     // returned to: its first wave of eight priests, one struck by the
-    // barrel, four burnt by the self-combustion; the rest have not caught
-    // the player by the quit, so no run has ended and no best score is
-    // written (the second run finds the same).
-    EXPECT_TRUE(HasLine(r.out, "extra level 1: 1 waves, up to 8 priests, 4 burnt, 1 struck, not caught, no run ended"))
+    // barrel, one burnt by the self-combustion, the player caught; the run's
+    // score is the arena's best on file (above the generator's 50; the second
+    // run finds the first one's and makes the same).
+    EXPECT_TRUE(HasLine(r.out, "extra level 1: 1 waves, up to 8 priests, 1 burnt, 1 struck, caught, best on file 125"))
         << r.out;
     EXPECT_NE(r.out.find("\ncutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
                          "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), 41 (7, 30), "
