@@ -265,12 +265,15 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     // Lucifer's first lesson: every hint in its order, then the hand-back.
     EXPECT_TRUE(HasLine(r.out, "tutorial 1: hints 8, 9, 10, 11, 21, 12, 13, 0, handed back")) << r.out;
-    // The rain falls on wet ground; the player's wake-up scene stands him up
-    // at the second point of "start", under the open sky: he is dry, then
-    // wet, and stays wet through the walk; the snowy day's flakes fall on
-    // the snow ground.
+    // The rain falls on wet ground; the player wakes under the hall's
+    // ceiling at "start", but his wake-up scene's view from "roomCam" is out
+    // under the open sky: dry, then wet. The scene ended where it holds him,
+    // he walks on under the ceiling and stays wet while the rain screen
+    // fades, then dries; the snowy day's flakes fall on the snow ground.
     EXPECT_NE(r.out.find("\nweather: clear > rain, wet ground, open sky, player dry > rain, wet ground, open sky, player "
-                         "wet > rain falling, wet ground, open sky, player wet > snow falling, snow ground > clear\n"),
+                         "wet > rain falling, wet ground, open sky, player wet > rain falling, wet ground, sheltered, "
+                         "player wet > rain falling, wet ground, sheltered, player drying > rain falling, wet ground, "
+                         "sheltered, player dry > snow falling, snow ground > clear\n"),
               std::string::npos)
         << r.out;
     // Day 9: the three rocks went into their triggers in Antonio's lawn; the
@@ -311,15 +314,15 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // preset, then the one its completed wave drew.
     EXPECT_NE(r.out.find(" > day 9 day spring > day 5 day cloudy > day 5 night nightstorm > day 6 day cloudy > day 6 "
                          "day winterevening > day 17 day summerday > day 17 night nightstorm > day 18 day summerday > "
-                         "day 18 night nightstorm > day 0 day extra > day 0 day winterevening\n"),
+                         "day 18 night nightstorm > day 0 day extra > day 0 day spring\n"),
               std::string::npos)
         << r.out;
     // The extra level, entered from the main menu the end of the story
     // returned to: its first wave of eight priests, one struck by the
-    // barrel, four burnt by the self-combustion; the rest have not caught
-    // the player by the quit, so no run has ended and no best score is
-    // written (the second run finds the same).
-    EXPECT_TRUE(HasLine(r.out, "extra level 1: 1 waves, up to 8 priests, 4 burnt, 1 struck, not caught, no run ended"))
+    // barrel, four burnt by the self-combustion, the rest catch the player;
+    // the run's score is the arena's best on file (above the generator's 50;
+    // the second run finds the first one's and makes the same).
+    EXPECT_TRUE(HasLine(r.out, "extra level 1: 1 waves, up to 8 priests, 4 burnt, 1 struck, caught, best on file 300"))
         << r.out;
     EXPECT_NE(r.out.find("\ncutscene values: 1 (7, 30), 3 (9, 30), 41 (7, 30), 4 (7, 30), 5 (7, 30), 41 (7, 30), "
                          "5 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0), 41 (7, 30), 41 (7, 30), 41 (7, 30), "
