@@ -258,6 +258,11 @@ void VoiceOver(CChar8* folder, CChar8* file, Flt volume) {
   SoundPlay(Str(folder) + GetLocalization().voiceLanguage + file, volume, VOLUME_FX);
 }
 
+void EventSounds(Int slot, std::initializer_list<EventSound> rows) {
+  for (const EventSound& r : rows)
+    if (Event(slot, r.event)) Sound(r.file, r.volume);
+}
+
 // --- closing ---
 void StandardEnding(Bool narrationRan) {
   CutsceneDirector& d = Dir();

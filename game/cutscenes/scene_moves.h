@@ -12,6 +12,8 @@
 // Sections: names · the director's slots · set-up moves · the player ·
 // step moves · effects · closing
 #pragma once
+#include <initializer_list>
+
 #include "base/str.h"
 #include "base/types.h"
 #include "math/matrix.h"
@@ -161,6 +163,14 @@ void Sound(CChar8* file, Flt volume);
 // A voice-over: folder + the language folder + file (which starts with a
 // slash), group 0.
 void VoiceOver(CChar8* folder, CChar8* file, Flt volume);
+// An event of an actor's body and the sound it plays.
+struct EventSound {
+  CChar8* event;
+  CChar8* file;
+  Flt     volume;
+};
+// Each row's sound, not positioned, on the frames its event occurs.
+void EventSounds(Int slot, std::initializer_list<EventSound> rows);
 // Every door of that name, from the last to the first.
 template <typename F> void EachDoor(CChar8* name, F&& f) { Script::EachNamed(GetGameGlobals().doors, name, f); }
 

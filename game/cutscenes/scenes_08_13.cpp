@@ -46,17 +46,7 @@ constexpr CChar8* VO_FOLDER = "Sound/VoiceOvers_";
 constexpr CChar8* BEAM = "mindcontrol.particle";
 constexpr CChar8* WATCHING = "Anim/cutscenes/Cut20_vedrin.anim"; // the player's pose while he makes a death
 
-// An event of the actor's body and the sound it plays (not positioned).
-struct EventSound {
-  CChar8* event;
-  CChar8* file;
-  Flt     volume;
-};
-void EventSounds(Int slot, std::initializer_list<EventSound> rows) {
-  for (const EventSound& r : rows)
-    if (Event(slot, r.event)) Sound(r.file, r.volume);
-}
-// The same played at the actor's head, range 1.
+// An event of the actor's body and its sound at the actor's head, range 1.
 void EventSoundsAt(Int slot, std::initializer_list<EventSound> rows) {
   for (const EventSound& r : rows)
     if (EnemyManager* a = Actor(slot); a && Event(slot, r.event)) SoundPlay(r.file, a->headPos(), 1, r.volume, VOLUME_FX);

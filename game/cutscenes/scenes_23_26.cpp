@@ -52,16 +52,6 @@ const Vec         BACK(0, 0, 1);
 constexpr CChar8* BEDSIDE = "Cutscene10b"; // by the straps: Fabius and Wayne, the player's places
 constexpr CChar8* KNIFE_NAME = "GrandfatherKnife";
 
-// An event of the actor's body and the sound it plays (not positioned).
-struct EventSound {
-  CChar8* event;
-  CChar8* file;
-  Flt     volume;
-};
-void EventSounds(Int slot, std::initializer_list<EventSound> rows) {
-  for (const EventSound& r : rows)
-    if (Event(slot, r.event)) Sound(r.file, r.volume);
-}
 
 // The player back in play: collision, rays, dynamic, awake, at rest.
 void UnfreezePlayer() {

@@ -278,6 +278,14 @@ void CutsceneWorld::writeSteps(std::initializer_list<const char*> grounds) {
       ASSERT_NO_FATAL_FAILURE(writeSound(std::string("sound/sfx/movement/walk_") + ground + "_0" + std::to_string(n) + ".wav"));
 }
 
+void CutsceneWorld::rigPlayer(const Vec& at) {
+  player->skel.create(Skeletons.require(u"scene.skel"), 1, Matrix(player->pos()));
+  player->mesh = MeshPtr().require(u"scene.mesh");
+  playerHand.pos = at + Vec(0.3f, 1, 0.4f);
+  player->handPoint = &playerHand;
+  player->pos(at);
+}
+
 Skeleton* CutsceneWorld::addRigPoint(const char* name, const Vec& pos, Int bone) {
   Skeleton* rig = Skeletons.require(u"scene.skel");
   for (Int i = 0; i < rig->points.elms(); i++)

@@ -24,6 +24,7 @@
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 #include "frame/story_screen.h"
+#include "math/orient.h"
 #include "objects/world_time.h"
 #include "script_world.h"
 
@@ -137,6 +138,12 @@ class CutsceneWorld : public ScriptWorld {
   // "scene.skel" with a point of that name at `pos` on `bone`; one the rig
   // already has is kept (the cache keeps the rig from test to test).
   static MV::Skeleton* addRigPoint(const char* name, const MV::Vec& pos, MV::Int bone);
+
+  // ---- the player ----------------------------------------------------------
+  // The player at `at` with the scene rig and body (his animations carry
+  // events, his clothes show) and his "HandPoint" beside him.
+  void rigPlayer(const MV::Vec& at);
+  MV::OrientP playerHand;
 
   // ---- frames --------------------------------------------------------------
   // The number last started: the runs below end when it no longer runs

@@ -36,7 +36,6 @@ constexpr Int PRIEST01_LINES = 29;
 
 class Scenes35To43 : public VedrinTest::CutsceneWorld {
  protected:
-  OrientP hand; // the player's "HandPoint"
   State*  savedNext = nullptr;
   Flt     savedFov = 0, savedFx = 1;
 
@@ -49,13 +48,7 @@ class Scenes35To43 : public VedrinTest::CutsceneWorld {
     savedFov = D.viewFov();
     GetGameMusic(); // its first use sets the volumes
     savedFx = SoundVolume.fx();
-    // The player with a rig and a body, so that its animations carry events
-    // and its clothes show.
-    player->skel.create(Skeletons.require(u"scene.skel"), 1, Matrix(player->pos()));
-    player->mesh = MeshPtr().require(u"scene.mesh");
-    hand.pos = PLAYER_AT + Vec(0.3f, 1, 0.4f);
-    player->handPoint = &hand;
-    player->pos(PLAYER_AT);
+    rigPlayer(PLAYER_AT); // the scenes that animate him wait for his animations' events
     anims = {
         {u"Anim/Vedrin/sheriff_death.anim",
          4,

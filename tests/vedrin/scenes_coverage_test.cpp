@@ -93,13 +93,7 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
     savedFov = D.viewFov();
     GetGameMusic(); // its first use sets the volumes
     savedFx = SoundVolume.fx();
-    // The player with a rig and a body: the scenes that animate him wait
-    // for his animations' events.
-    player->skel.create(Skeletons.require(u"scene.skel"), 1, Matrix(player->pos()));
-    player->mesh = MeshPtr().require(u"scene.mesh");
-    hand.pos = PLAYER_AT + Vec(0.3f, 1, 0.4f);
-    player->handPoint = &hand;
-    player->pos(PLAYER_AT);
+    rigPlayer(PLAYER_AT); // the scenes that animate him wait for his animations' events
     ResourceLoader<Animation> = AnyAnim;
     for (const char16_t* w : WAYPOINTS) addWaypoint(w, {Vec(10, 0.1f, 10), Vec(11, 0.1f, 10), Vec(12, 0.1f, 11)});
     // The markers of the scenes' shots; the end's two ("start_run",
@@ -168,7 +162,6 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
 
   State*     savedNext = nullptr;
   Flt        savedFov = 0, savedFx = 1;
-  OrientP    hand;
 
   // The space bar held until the step moves on (a scene's slow motion
   // stretches the two seconds), then let go.
