@@ -12,6 +12,14 @@
 #include "characters/enemy_script.h"
 #include "cutscenes/cam_cutscene.h"
 #include "frame/localization.h"
+#include "objects/game_saves.h"
+#include "player/player.h"
+#include "ui/game_menu.h"
+#include "sound/sound_volume.h"
+#include "player/skill_manager.h"
+#include "graphics/light.h"
+#include "frame/game_states.h"
+#include "frame/game_music.h"
 #include "frame/object_types.h"
 #include "game/waypoint.h"
 #include "game/world_manager.h"
@@ -284,6 +292,32 @@ void CutsceneWorld::rigPlayer(const Vec& at) {
   playerHand.pos = at + Vec(0.3f, 1, 0.4f);
   player->handPoint = &playerHand;
   player->pos(at);
+}
+
+void CutsceneWorld::keepEndOfGame() {
+  keptNext = StateNext;
+  keptFov = D.viewFov();
+  GetGameMusic(); // its first use sets the volumes
+  keptFx = SoundVolume.fx();
+}
+
+void CutsceneWorld::restoreEndOfGame() {
+  GetSkillManager().cancelCombustion();
+  GetSkillManager().buildUpSound.del();
+  GetEffectsManager().explosionSound.del();
+  GameMenu& m = GetGameMenu();
+  m.open = false;
+  m.creditsWindow.running = false;
+  Saves.clearWorldChange();
+  StateNext = keptNext;
+  D.viewFov(keptFov, FOV_MODE(0));
+  SoundVolume.fx(keptFx);
+  FrameLights.clear();
+  if (player) {
+    player->handPoint = nullptr;
+    if (player->mesh) player->mesh->showAll(); // shared through the cache
+    player->mesh.clear();
+  }
 }
 
 Skeleton* CutsceneWorld::addRigPoint(const char* name, const Vec& pos, Int bone) {

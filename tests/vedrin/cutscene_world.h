@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "application/state.h"
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 #include "frame/story_screen.h"
@@ -144,6 +145,18 @@ class CutsceneWorld : public ScriptWorld {
   // events, his clothes show) and his "HandPoint" beside him.
   void rigPlayer(const MV::Vec& at);
   MV::OrientP playerHand;
+
+  // ---- the end of the game -------------------------------------------------
+  // For fixtures whose scenes reach the end: keepEndOfGame (in SetUp, after
+  // CutsceneWorld's) keeps the next state, the field of view and the effects
+  // volume; restoreEndOfGame (in TearDown, before CutsceneWorld's) gives them
+  // back, ends the combustion's charge and its sounds while the sound layer is
+  // still up, closes the game menu and its credits, drops a requested world
+  // change, clears the frame's lights and takes the player's rig off.
+  void keepEndOfGame();
+  void restoreEndOfGame();
+  MV::State* keptNext = nullptr;
+  MV::Flt    keptFov = 0, keptFx = 1;
 
   // ---- frames --------------------------------------------------------------
   // The number last started: the runs below end when it no longer runs

@@ -36,18 +36,13 @@ constexpr Int PRIEST01_LINES = 29;
 
 class Scenes35To43 : public VedrinTest::CutsceneWorld {
  protected:
-  State*  savedNext = nullptr;
-  Flt     savedFov = 0, savedFx = 1;
 
   void SetUp() override {
     meshParts.push_back("normal");
     meshParts.push_back("pyjama");
     CutsceneWorld::SetUp();
     if (HasFatalFailure()) return;
-    savedNext = StateNext;
-    savedFov = D.viewFov();
-    GetGameMusic(); // its first use sets the volumes
-    savedFx = SoundVolume.fx();
+    keepEndOfGame();
     rigPlayer(PLAYER_AT); // the scenes that animate him wait for his animations' events
     anims = {
         {u"Anim/Vedrin/sheriff_death.anim",
@@ -76,23 +71,7 @@ class Scenes35To43 : public VedrinTest::CutsceneWorld {
       ASSERT_NO_FATAL_FAILURE(writeSound(s));
   }
   void TearDown() override {
-    // The charge's sound, while the sound layer is still up.
-    GetSkillManager().cancelCombustion();
-    GetSkillManager().buildUpSound.del();
-    GetEffectsManager().explosionSound.del();
-    GameMenu& m = GetGameMenu();
-    m.open = false;
-    m.creditsWindow.running = false;
-    Saves.clearWorldChange();
-    StateNext = savedNext;
-    D.viewFov(savedFov, FOV_MODE(0));
-    SoundVolume.fx(savedFx);
-    FrameLights.clear();
-    if (player) {
-      player->handPoint = nullptr;
-      if (player->mesh) player->mesh->showAll(); // shared through the cache
-      player->mesh.clear();
-    }
+    restoreEndOfGame();
     CutsceneWorld::TearDown();
   }
 
@@ -242,7 +221,7 @@ TEST_F(Scenes35To43, Cutscene36WithoutTheCarStillEnds) {
       30));
   EXPECT_EQ(lit, 0);
   EXPECT_EQ(StateNext, &StateMainMenu);
-  EXPECT_FLOAT_EQ(SoundVolume.fx(), savedFx);
+  EXPECT_FLOAT_EQ(SoundVolume.fx(), keptFx);
 }
 
 // --- cutscene 38 ---

@@ -89,10 +89,7 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
                                        "cuffs", "gore", "pyjama"});
     CutsceneWorld::SetUp();
     if (HasFatalFailure()) return;
-    savedNext = StateNext;
-    savedFov = D.viewFov();
-    GetGameMusic(); // its first use sets the volumes
-    savedFx = SoundVolume.fx();
+    keepEndOfGame();
     rigPlayer(PLAYER_AT); // the scenes that animate him wait for his animations' events
     ResourceLoader<Animation> = AnyAnim;
     for (const char16_t* w : WAYPOINTS) addWaypoint(w, {Vec(10, 0.1f, 10), Vec(11, 0.1f, 10), Vec(12, 0.1f, 11)});
@@ -134,25 +131,10 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
 
   void TearDown() override {
     endAt = 1.5f;
-    GetSkillManager().cancelCombustion();
-    GetSkillManager().buildUpSound.del();
-    GetEffectsManager().explosionSound.del();
-    GameMenu& m = GetGameMenu();
-    m.open = false;
-    m.creditsWindow.running = false;
-    Saves.clearWorldChange();
-    StateNext = savedNext;
-    D.viewFov(savedFov, FOV_MODE(0));
-    if (player) {
-      player->handPoint = nullptr;
-      if (player->mesh) player->mesh->showAll(); // shared through the cache
-      player->mesh.clear();
-    }
+    restoreEndOfGame();
     EffectsManager& fx = GetEffectsManager();
     for (Particles& p : fx.slots) p.del();
     fx.timedOn = false;
-    FrameLights.clear();
-    SoundVolume.fx(savedFx);
     TheWeather.reset();
     g.triggers.clear();
     g.coneLights.clear();
@@ -160,8 +142,6 @@ class ScenesCoverage : public VedrinTest::CutsceneWorld {
     CutsceneWorld::TearDown();
   }
 
-  State*     savedNext = nullptr;
-  Flt        savedFov = 0, savedFx = 1;
 
   // The space bar held until the step moves on (a scene's slow motion
   // stretches the two seconds), then let go.
