@@ -212,10 +212,12 @@ struct TickingThread {
 };
 
 TEST(ClockDriven, TheDrivenThreadGoesOnOnlyOnceTheOthersWokenWithItSleepAgain) {
+  // The clock is manual before the ticker's first sleep: a first sleep on
+  // the real clock would end on its own and the ticker never sleep again.
+  MVTest::ManualClock clock;
   TickingThread       ticker(1);
   std::atomic<int>    seen{-1};
   std::atomic<bool>   ready{false};
-  MVTest::ManualClock clock;
   std::thread         driven([&] {
     while (!ready) std::this_thread::yield();
     ClockSleep(10);
@@ -232,8 +234,8 @@ TEST(ClockDriven, TheDrivenThreadGoesOnOnlyOnceTheOthersWokenWithItSleepAgain) {
 }
 
 TEST(ClockDriven, TheDriverWaitsForWhatItsOwnAdvanceWoke) {
+  MVTest::ManualClock clock; // before the ticker's first sleep, as above
   TickingThread       ticker(2);
-  MVTest::ManualClock clock;
   ClockSetDriven(std::this_thread::get_id());
   for (int i = 1; i <= 2; i++) {
     ASSERT_TRUE(WaitForSleepers(1));
