@@ -10,6 +10,7 @@
 #include "animation/skel_anim.h"
 #include "animation/skeleton.h"
 #include "base/text_compare.h"
+#include "characters/enemy_script.h"
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 #include "frame/game_music.h"
@@ -261,6 +262,24 @@ void VoiceOver(CChar8* folder, CChar8* file, Flt volume) {
 void EventSounds(Int slot, std::initializer_list<EventSound> rows) {
   for (const EventSound& r : rows)
     if (Event(slot, r.event)) Sound(r.file, r.volume);
+}
+
+// --- the actors' scripts and poses ---
+Bool InScenePose(Int slot) {
+  const EnemyManager* a = Actor(slot);
+  return a && a->cutsceneActor && a->state == EnemyManager::STATE_CUTSCENE && a->mainMotion.is();
+}
+void Die(EnemyManager* e) {
+  if (e && e->script) e->script->die();
+}
+void SetState(EnemyManager* e, Int state) {
+  if (e && e->script) e->script->setState(state);
+}
+Bool BoneCentre(EnemyManager* e, CChar8* bone, Vec& at) {
+  const CSkelBone* b = e ? e->skel.findBone(bone) : nullptr;
+  if (!b) return false;
+  at = b->center();
+  return true;
 }
 
 // --- closing ---

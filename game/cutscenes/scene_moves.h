@@ -154,6 +154,20 @@ void SlowOn(Int slot, CChar8* event, Flt ms, Flt speed);
 // moved step past it.
 Bool NarrationWait(Int stepValue);
 
+// --- the actors' scripts and poses ---
+// The actor is still in the pose this scene gave it (a cutscene actor in
+// the cutscene state, its animation playing). A skip-locked scene whose
+// closing actor is not (missing, never posed, its animation gone or
+// replaced) would wait for an "End" that never comes: it ends at once.
+Bool InScenePose(Int slot);
+// The actor's script's death and state (nothing without the actor or a
+// script).
+void Die(EnemyManager* e);
+void SetState(EnemyManager* e, Int state);
+// The centre of a bone of the actor's skeleton; false without the actor or
+// the bone.
+Bool BoneCentre(EnemyManager* e, CChar8* bone, Vec& at);
+
 // --- effects ---
 // A point light of this frame: range, position, colour (0 and 0.5 its two
 // further values).

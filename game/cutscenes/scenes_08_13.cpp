@@ -74,7 +74,7 @@ void PlayerWatches(CChar8* waypoint) {
 void DeathEnding(Int slot) {
   GetGameMusic().play(0);
   GetEffectsManager().fade(0, 3, 1);
-  if (EnemyManager* a = Actor(slot); a && a->script) a->script->die();
+  Die(Actor(slot));
   Dir().finish();
 }
 // A death's closing moment: its "End", a skip, or a dying character that

@@ -64,13 +64,6 @@ void SoundAt(Int slot, const Str& file) {
 void VoiceOverAt(Int slot, CChar8* folder, CChar8* file) {
   SoundAt(slot, Str(folder) + GetLocalization().voiceLanguage + file);
 }
-// The centre of a bone of the actor's skeleton, false without it.
-Bool BoneCentre(EnemyManager* e, CChar8* bone, Vec& at) {
-  const CSkelBone* b = e ? e->skel.findBone(bone) : nullptr;
-  if (!b) return false;
-  at = b->center();
-  return true;
-}
 // The actor's controller actor out of play, as the player's is frozen.
 void FreezeActor(EnemyManager* e) {
   if (e) Script::FreezeBody(e->ctrl.actor);
@@ -96,7 +89,7 @@ void EndNarration() {
 void DeathEnding(EnemyManager* e) {
   GetGameMusic().play(0);
   GetEffectsManager().fade(0, 3, 1);
-  if (e && e->script) e->script->die();
+  Die(e);
   Dir().finish();
 }
 } // namespace

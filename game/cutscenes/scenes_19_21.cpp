@@ -41,17 +41,6 @@ namespace Scene::scenes_19_21 {
 constexpr Int ACTOR = 1; // every actor of these scenes that carries the camera
 const Vec     LOOK_X(1, 0, 0), LOOK_BACK(0, 0, -1);
 
-// The closing actor is still in the pose this scene gave it: without one
-// (or once its animation is gone, or another took its place) its "End"
-// never comes. A motion of its own from before the scene does not count.
-Bool Plays(Int slot) {
-  const EnemyManager* a = Actor(slot);
-  return a && a->cutsceneActor && a->state == EnemyManager::STATE_CUTSCENE && a->mainMotion.is();
-}
-// The actor's script's death (nothing without the actor or a script).
-void Die(Int slot) {
-  if (EnemyManager* a = Actor(slot); a && a->script) a->script->die();
-}
 
 // --- cutscene 19 ---
 constexpr CChar8* COP19 = "C07_cop";
@@ -66,7 +55,7 @@ const struct {
 void End19() {
   if (const Vec* p = Point(COP19, 1))
     if (Player* pl = ThePlayer()) pl->pos(*p + Vec(0, 1.0f, 0));
-  Die(ACTOR);
+  Die(Actor(ACTOR));
   Dir().finish();
 }
 
@@ -128,7 +117,7 @@ void Run19() {
       }
   }
   FollowBone(ACTOR);
-  if (Event(ACTOR, "End") || d.step >= 1 || !Plays(ACTOR)) End19();
+  if (Event(ACTOR, "End") || d.step >= 1 || !InScenePose(ACTOR)) End19();
 }
 
 // --- cutscene 20 ---
@@ -299,8 +288,8 @@ void Run21() {
   FollowBone(ACTOR);
   if (EnemyManager* g = Actor(ACTOR); g && Event(ACTOR, "gore")) Gore(*g);
   SlowOn(ACTOR, "slow", 3000, 0.2f);
-  if (Event(ACTOR, "End") || d.step >= 1 || !Plays(ACTOR)) {
-    Die(ACTOR);
+  if (Event(ACTOR, "End") || d.step >= 1 || !InScenePose(ACTOR)) {
+    Die(Actor(ACTOR));
     d.finish();
   }
 }

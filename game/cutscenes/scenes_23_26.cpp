@@ -118,21 +118,6 @@ ItemObject* TakeKnife() {
   if (k && k->actor().is()) k->actor().kinematic(true);
   return k;
 }
-// The actor's script's operations (nothing without the actor or a script).
-void Die(Int slot) {
-  if (EnemyManager* a = Actor(slot); a && a->script) a->script->die();
-}
-void SetState(EnemyManager* a, Int state) {
-  if (a && a->script) a->script->setState(state);
-}
-
-// The closing actor is still in the pose this scene gave it: without one
-// (or once its animation is gone, or another took its place) its "End"
-// never comes.
-Bool Posed(Int slot) {
-  const EnemyManager* a = Actor(slot);
-  return a && a->cutsceneActor && a->state == EnemyManager::STATE_CUTSCENE && a->mainMotion.is();
-}
 
 // --- 23: the knife ---
 constexpr Int     FABIUS = 1, WAYNE = 2;      // slots
@@ -175,7 +160,7 @@ void End23() {
   UnfreezePlayer();
   if (Player* p = ThePlayer()) p->ctrl.actor.pos(p->ctrl.actor.pos() + Vec(0, 1.0f, 0));
   d.actors[WAYNE] = nullptr;
-  Die(FABIUS);
+  Die(Actor(FABIUS));
   d.finish();
 }
 
@@ -196,7 +181,7 @@ void Run23() {
     if (Event(FABIUS, s.event)) Sound(s.file, s.volume);
   FollowBone(FABIUS);
   PropToPlayerBone(KNIFE, PROP_BONE);
-  if (Event(FABIUS, "End") || d.step >= 1 || !Posed(FABIUS)) End23();
+  if (Event(FABIUS, "End") || d.step >= 1 || !InScenePose(FABIUS)) End23();
 }
 
 // --- 24: the grandfather's night visit ---

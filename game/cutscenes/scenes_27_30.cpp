@@ -46,17 +46,6 @@ const Vec         STANDARD_DROP(0, 0.05f, 0), STANDARD_LOOK(0, 0, -1);
 Bool StandardAt(Int slot, CChar8* waypoint, CChar8* file) {
   return PlayAt(slot, waypoint, 0, -STANDARD_DROP, STANDARD_LOOK, file);
 }
-// The centre of a bone of the actor's skeleton; false without it.
-Bool BoneCentre(EnemyManager* e, CChar8* bone, Vec& at) {
-  const CSkelBone* b = e ? e->skel.findBone(bone) : nullptr;
-  if (!b) return false;
-  at = b->center();
-  return true;
-}
-// The script's death of the actor (nothing without the actor or a script).
-void Die(EnemyManager* e) {
-  if (e && e->script) e->script->die();
-}
 
 // --- cutscene 27 ---
 constexpr Int     FATHER27 = 1, MOTHER27 = 2, BOOK = 1; // slots; BOOK a prop slot
@@ -171,13 +160,6 @@ struct Burst {
 const Burst EXTRA_GORE[] = {{0, "bloodburst.particle", 2}, {1, "bloodburst3.particle", 3}, {3, "bloodburst2.particle", 3}};
 const Burst WOUND_SPRAYS[] = {{7, "bloodSpray5.particle", 10}, {8, "bloodSpray3.particle", 10}, {9, "bloodSpray2.particle", 10}};
 const Burst WOUND_BURSTS[] = {{10, "bloodburst.particle", 2}, {11, "bloodburst3.particle", 3}, {12, "bloodburst2.particle", 3}};
-
-// The tutor is still in the pose this scene gave him: without it his "End"
-// never comes.
-Bool Posed28() {
-  const EnemyManager* a = Actor(TUTOR28);
-  return a && a->cutsceneActor && a->state == EnemyManager::STATE_CUTSCENE && a->mainMotion.is();
-}
 
 void SetUp28() {
   CutsceneDirector& d = Dir();
@@ -308,7 +290,7 @@ void Run28() {
       Sound("sound/sfx/sfx_teacherdrop.wav", 1);
     }
   }
-  if (Event(TUTOR28, "End") || d.step > 0 || !Posed28()) {
+  if (Event(TUTOR28, "End") || d.step > 0 || !InScenePose(TUTOR28)) {
     Die(tutor);
     d.finish();
   }

@@ -88,14 +88,6 @@ void Corpses(CChar8* name, Bool shown) {
   });
 }
 
-// The behaviour script's operations on an actor (nothing without one).
-void SetState(EnemyManager* e, Int state) {
-  if (e && e->script) e->script->setState(state);
-}
-void Die(EnemyManager* e) {
-  if (e && e->script) e->script->die();
-}
-
 // The material of the actor's mesh part 2: its colour darkened a step, or
 // set to white.
 constexpr Int MIND_PART = 2;
@@ -389,12 +381,6 @@ const struct {
   CChar8 *event, *file;
 } DEPUTY_VOICES[] = {{"wow3", "/vo_deputy_wow3.wav"}, {"wow5", "/vo_deputy_wow5.wav"}};
 
-// The deputy is still in the pose this scene gave him.
-Bool Posed() {
-  const EnemyManager* e = Actor(DEPUTY34);
-  return e && e->cutsceneActor && e->state == EnemyManager::STATE_CUTSCENE && e->mainMotion.is();
-}
-
 void SetUp34() {
   CutsceneDirector& d = Dir();
   d.setSkipLocked(true);
@@ -433,7 +419,7 @@ void Run34() {
     if (Event(DEPUTY34, v.event)) VoiceOver("sound/VoiceOvers_", v.file, 1);
   if (Event(DEPUTY34, "die")) DeputyDies();
   SlowOn(DEPUTY34, "slowmo", 1000, 0.01f);
-  const Bool posed = Posed();
+  const Bool posed = InScenePose(DEPUTY34);
   if (Event(DEPUTY34, "End") || d.step > 0 || !posed) {
     // Ended without its pose: his death has not come (the head still
     // hidden), and the story needs it.

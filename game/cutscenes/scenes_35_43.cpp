@@ -105,12 +105,6 @@ Flt PlayerAnimTime() {
   return p && p->oneOffMotion.is() ? p->oneOffMotion.time : 0;
 }
 
-// The actor is still in the pose this scene gave it: without it its "End"
-// never comes.
-Bool Plays(Int slot) {
-  const EnemyManager* a = Actor(slot);
-  return a && a->cutsceneActor && a->state == EnemyManager::STATE_CUTSCENE && a->mainMotion.is();
-}
 
 // --- cutscene 35 ---
 constexpr CChar8* FINAL_WORLD = "World/finalscene.world";
@@ -360,7 +354,7 @@ void Run39() {
       }
   if (Event(ACTOR, "f2") && ActorBoneAt(ACTOR, PROP_BONE, at)) BigBlast(at);
   // Unskippable: without the Father's pose its "End" never comes.
-  if (Event(ACTOR, "End") || !Plays(ACTOR)) {
+  if (Event(ACTOR, "End") || !InScenePose(ACTOR)) {
     if (ActorBoneAt(ACTOR, PROP_BONE, at)) GetSkillManager().explodeAt(at);
     d.finish();
     if (Player* p = ThePlayer()) p->autosaveRequest = true;
