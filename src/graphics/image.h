@@ -230,7 +230,7 @@ struct Image {
   void  color3DF(Int x, Int y, Int z, const Vec4& c);
   Color color(Int x, Int y) const;
   void  color(Int x, Int y, const Color& c);
-  Color color3D(Int x, Int y, Int z) const;
+  [[gnu::pure]] Color color3D(Int x, Int y, Int z) const; // reads only: the inline color's fallback
   void  color3D(Int x, Int y, Int z, const Color& c);
 
   // --- sampling of the locked level ---------------------------------------------------------
@@ -390,6 +390,7 @@ struct Image {
   Bool  importD3DX(const Str& name, Int type, Int mode, Int mip_maps);
   Bool  exportD3DX(const Str& name, UInt file_format) const;
   Byte* address(Int x, Int y, Int z) const; // null outside the locked level
+  Bool  rgba8At(Int x, Int y) const; // B8G8R8A8 or R8G8B8A8, inside the locked level
   Color blockTexel(Int x, Int y, Int z) const;
   void  zero();
 };
@@ -402,9 +403,16 @@ void Swap(Image& a, Image& b);
 // whose bytes are Color's own (r, g, b, a in memory order); B8G8R8A8 swaps
 // the first and third byte, which a byte reversal turned right by 8 bits does.
 inline UInt PixelSwapRB(UInt v) { return std::rotr(__builtin_bswap32(v), 8); }
+// The three tests are all made, without branches between them, so that a
+// write after a read of the same pixel finds them already made (the read's
+// fallback changes nothing: it is pure) and repeats neither them nor the
+// field loads.
+inline Bool Image::rgba8At(Int x, Int y) const {
+  return (UInt(_hwType - IMAGE_B8G8R8A8) < 2) & (UInt(x) < UInt(_lx)) & (UInt(y) < UInt(_ly));
+}
 inline Color Image::color(Int x, Int y) const {
   // A level of these types with a width has its data (lx is 0 while unlocked).
-  if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) [[likely]] {
+  if (rgba8At(x, y)) [[likely]] {
     UInt v;
     std::memcpy(&v, _data + ULong(UInt(y)) * _pitch + ULong(UInt(x)) * 4, 4);
     if (_hwType == IMAGE_B8G8R8A8) v = PixelSwapRB(v);
@@ -420,7 +428,7 @@ inline void Image::color(Int x, Int y, const Color& c) {
   // it makes the image's fields be read again before the checks.
   UInt v;
   std::memcpy(&v, &c, 4);
-  if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) [[likely]] {
+  if (rgba8At(x, y)) [[likely]] {
     if (_hwType == IMAGE_B8G8R8A8) v = PixelSwapRB(v);
     std::memcpy(_data + ULong(UInt(y)) * _pitch + ULong(UInt(x)) * 4, &v, 4);
     return;

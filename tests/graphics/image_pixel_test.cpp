@@ -131,6 +131,37 @@ TEST(ImagePixelTest, OutsideTheLevelReadsZeroAndWritesNothing) {
   EXPECT_EQ(empty.pixel3DFIC(0, 0, 0), 0.0f);
 }
 
+// The inline 2D forms of the two 8-bit RGBA types, read and then written at
+// the same place as a per-pixel loop does: their own guards, not color3D's.
+TEST(ImagePixelTest, InlineRgbaReadThenWriteKeepsTheGuards) {
+  for (IMAGE_TYPE type : {IMAGE_B8G8R8A8, IMAGE_R8G8B8A8}) {
+    SCOPED_TRACE(testing::Message() << "type " << Int(type));
+    Image image;
+    ASSERT_TRUE(image.createSoftTry(3, 2, 1, type));
+    std::memset(image.data(), 7, image.pitch2());
+    struct Where { Int x, y; } outside[] = {{-1, 0}, {3, 0}, {0, -1}, {0, 2}, {INT_MIN, 1}, {1, INT_MAX}};
+    for (const Where& w : outside) {
+      Color c = image.color(w.x, w.y);
+      EXPECT_EQ(c, TRANSPARENT);
+      image.color(w.x, w.y, Color(Byte(c.r + 1), 2, 3, 4));
+    }
+    for (UInt i = 0; i < image.pitch2(); i++) ASSERT_EQ(image.data()[i], 7) << i;
+    // Inside: the last pixel read, changed and written back in the type's byte order.
+    Color c = image.color(2, 1);
+    image.color(2, 1, Color(Byte(c.r + 1), 20, 30, 40));
+    const Byte* p = image.data() + image.pitch() + 8;
+    const Byte  want[2][4] = {{30, 20, 8, 40}, {8, 20, 30, 40}};
+    EXPECT_EQ(0, std::memcmp(p, want[type == IMAGE_R8G8B8A8], 4));
+    EXPECT_EQ(image.color(2, 1), Color(8, 20, 30, 40));
+    EXPECT_EQ(image.color(1, 1), Color(7, 7, 7, 7)); // its neighbour untouched
+  }
+  // Not locked: nothing read or written.
+  Image empty;
+  Color c = empty.color(0, 0);
+  EXPECT_EQ(c, TRANSPARENT);
+  empty.color(0, 0, WHITE);
+}
+
 TEST(ImagePixelTest, LinearAndCubicReadsClampOrWrap) {
   Image row;
   ASSERT_TRUE(row.createSoftTry(4, 1, 1, IMAGE_L8));
