@@ -45,9 +45,22 @@ Int BumpLevel(const Material& m, UInt flags, Bool parallax) {
 
 Bool Filtered(TEXTURE_USAGE usage, Int materials) { return usage == TEX_USE_NEVER || (usage == TEX_USE_SINGLE && materials > 1); }
 
+// What one of the blended materials adds to the options.
+[[gnu::always_inline]] inline void Take(Options& o, const Material& x, UInt flags, Int lod, Bool near, Bool forward) {
+  const Bool tex0 = Has(flags, VTXC_TEX0);
+  o.textures = Max(o.textures, Textures(x, flags));
+  o.bump = Max(o.bump, BumpLevel(x, flags, near));
+  if (x.detail_map() && x.det_power > Eps && x.det_scale != 0 && tex0 && near) o.detail = 1;
+  if (!forward && x.macro_map() && tex0 && lod > 0) o.macro = 1;
+  if (x.reflection_map() && x.reflect > Eps && tex0) o.reflect = 1;
+}
+
 // `near`: the most detailed level outside the mirrored view (parallax and
 // detail allowed); `forward`: the forward-lighting set's rules.
-Options Derive(Material* const* materials, UInt flags, Int lod, Bool near, Bool tessellation, Bool forward) {
+// Inline in both choosers: the options then stay in registers, not a record
+// written and read back per choice.
+[[gnu::always_inline]] inline Options Derive(Material* const* materials, UInt flags, Int lod, Bool near, Bool tessellation,
+                                             Bool forward) {
   Options          o;
   const Material&  m = FirstMaterial(materials);
   if (materials) {
@@ -55,15 +68,9 @@ Options Derive(Material* const* materials, UInt flags, Int lod, Bool near, Bool 
       o.materials = 2;
       if (materials[2] && materials[2]->base_0()) o.materials = 3;
     }
-    const Bool tex0 = Has(flags, VTXC_TEX0);
-    for (Int i = 0; i < o.materials; i++) {
-      const Material& x = i ? *materials[i] : m;
-      o.textures = Max(o.textures, Textures(x, flags));
-      o.bump = Max(o.bump, BumpLevel(x, flags, near));
-      if (x.detail_map() && x.det_power > Eps && x.det_scale != 0 && tex0 && near) o.detail = 1;
-      if (!forward && x.macro_map() && tex0 && lod > 0) o.macro = 1;
-      if (x.reflection_map() && x.reflect > Eps && tex0) o.reflect = 1;
-    }
+    // The first material straight, the blended ones (rare) in a loop.
+    Take(o, m, flags, lod, near, forward);
+    for (Int i = 1; i < o.materials; i++) Take(o, *materials[i], flags, lod, near, forward);
     if (Filtered(D.texDetail(), o.materials)) o.detail = 0;
     if (Filtered(D.texReflection(), o.materials)) o.reflect = 0;
     if (!D.texMacro()) o.macro = 0;
@@ -151,20 +158,34 @@ template <UInt SHIFT, typename... Rest> ULong DigitBits(Int d, Rest... rest) {
   return ULong(d & 7) << SHIFT | DigitBits<SHIFT + 3>(rest...);
 }
 
-template <typename... Digits> ShaderTech* Tech(TECH_FILE file, CChar8* prefix, Digits... digits) {
+// A memo's miss (or its first use in a generation): the technique by name,
+// remembered. Out of line, so that a hit passes no list and saves no
+// registers.
+[[gnu::noinline]] ShaderTech* TechMiss(TechMemo& memo, UInt generation, ULong key, TECH_FILE file, CChar8* prefix,
+                                       std::initializer_list<Int> digits) {
+  if (memo.generation != generation) {
+    memo.clear();
+    memo.generation = generation;
+  } else if (const TechMemo::Slot* s = memo.find(key)) {
+    return s->tech;
+  }
+  ShaderTech* t = Tech(TechFiles[file], TechNameOf(prefix, digits));
+  memo.add(key, t);
+  return t;
+}
+
+// Inline in the chooser: the key is made from the options where they are
+// (constant digits fold away) and a hit is a few loads and one compare.
+template <typename... Digits>
+[[gnu::always_inline]] inline ShaderTech* Tech(TECH_FILE file, CChar8* prefix, Digits... digits) {
   static_assert(sizeof...(Digits) <= 14, "the key holds 14 digits");
   const ULong key = ULong(file) | ULong(D.shaderModel() & 15) << 4 | ULong(prefix[0]) << 8 | ULong(sizeof...(Digits)) << 16 |
                     DigitBits<20>(Int(digits)...);
   thread_local TechMemo memo;
   const UInt generation = MemoGeneration.load(std::memory_order_acquire);
-  if (memo.generation != generation) {
-    memo.clear();
-    memo.generation = generation;
-  }
-  if (const TechMemo::Slot* s = memo.find(key)) return s->tech;
-  ShaderTech* t = Tech(TechFiles[file], TechNameOf(prefix, {Int(digits)...}));
-  memo.add(key, t);
-  return t;
+  if (memo.generation == generation)
+    if (const TechMemo::Slot* s = memo.find(key)) return s->tech;
+  return TechMiss(memo, generation, key, file, prefix, {Int(digits)...});
 }
 
 Bool Deferred() { return Renderer.type() == RT_DEFERRED || Renderer.waterReflectionType == RT_DEFERRED; }

@@ -183,6 +183,23 @@ TEST_F(Choice, ForwardAndBlendedLightSetsAreBuiltOncePerKey) {
   EXPECT_EQ(GetShaderBlendLight(&a, Lit), bl);
 }
 
+// A reset forgets the remembered techniques: the choice after it comes from
+// the shader file loaded again, not from the one that was freed.
+TEST_F(Choice, AResetChoosesFromTheShaderLoadedAgain) {
+  a.bump = 0.05f;
+  Material* one[4] = {&a, null, null, null};
+  ShaderTech* before = GetShader(RM_SOLID, one, Lit, 0, false);
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(GetShader(RM_SOLID, one, Lit, 0, false), before); // remembered
+  ShaderChoiceReset();
+  Shaders.del();
+  ShaderTech* after = GetShader(RM_SOLID, one, Lit, 0, false);
+  const Shader* loaded = Shaders.require(u"Deferred");
+  ASSERT_GT(loaded->techniques.elms(), 0);
+  EXPECT_TRUE(after >= &loaded->techniques[0] && after <= &loaded->techniques[loaded->techniques.elms() - 1]);
+  EXPECT_EQ(Name(after), TechNameDeferred(0, 1, 2, 4, 0, 0, 0, 0, 0, 0, 0)());
+}
+
 ShaderTech* CustomTech = reinterpret_cast<ShaderTech*>(0x1234);
 Int         CustomCalls = 0;
 TEST_F(Choice, AChooserSetOnTheDisplayReplacesTheDefault) {
