@@ -7,6 +7,10 @@
 // cells to cross); a step that also changes the side cell first reports the
 // cell the segment passes through between the two borders (a four-connected
 // walk), except where it passes exactly through the cell corner.
+//
+//   EdgeWalker::Walk(from, to, visit);  // the same cells in one call
+//
+// Sections: the record and its steps; the whole walk.
 #pragma once
 #include <bit>
 #include <climits>
