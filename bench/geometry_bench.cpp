@@ -75,7 +75,23 @@ std::vector<Edge2> Segments() {
   return v;
 }
 
+// The engine's walk of a whole segment, as its own callers walk.
 void BM_GridWalk_EdgeWalker(benchmark::State& state) {
+  std::vector<Edge2> segs = Segments();
+  Long cells = 0;
+  for (auto _ : state) {
+    Int sum = 0;
+    for (const Edge2& e : segs)
+      EdgeWalker::Walk(e.p[0], e.p[1], [&](const VecI2& c) { sum += c.x ^ c.y; cells++; });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(cells);
+}
+MV_BENCHMARK(BM_GridWalk_EdgeWalker);
+
+// The same cells one step() at a time, the walker kept in its record as
+// scripts hold it.
+void BM_GridWalk_EdgeWalkerSteps(benchmark::State& state) {
   std::vector<Edge2> segs = Segments();
   Long cells = 0;
   for (auto _ : state) {
@@ -86,7 +102,7 @@ void BM_GridWalk_EdgeWalker(benchmark::State& state) {
   }
   state.SetItemsProcessed(cells);
 }
-MV_BENCHMARK(BM_GridWalk_EdgeWalker);
+MV_BENCHMARK(BM_GridWalk_EdgeWalkerSteps);
 
 // Amanatides-Woo: steps to whichever cell border comes next along the segment.
 void BM_GridWalk_AmanatidesWoo(benchmark::State& state) {

@@ -128,7 +128,8 @@ void BM_QuaternionToMatrix_Glm(benchmark::State& state) {
 }
 MV_BENCHMARK(BM_QuaternionToMatrix_Glm);
 
-// Points moving against balls, about a third of them hitting.
+// Points moving against balls: about one in twenty hits; most paths' lines
+// miss the sphere, a few start inside or have it behind them.
 struct SweepSample {
   std::vector<Vec> start, move;
   std::vector<Ball> balls;

@@ -239,6 +239,7 @@ ROWS = [
     pair("BM_PointOnEdge_Precomputed", "BM_PointOnEdge_HandWritten"),
     absolute("BM_DistPointEdge", "time_ms", "(no reference)", unit="ms"),
     pair("BM_GridWalk_EdgeWalker", "BM_GridWalk_AmanatidesWoo", 1.5),
+    pair("BM_GridWalk_EdgeWalkerSteps", "BM_GridWalk_AmanatidesWoo", note="one step() a call, as scripts walk"),
     pair("BM_FrustumBoxes", "BM_FrustumBoxes_HandWrittenPlanes"),
     pair("BM_FrustumBalls", "BM_FrustumBalls_HandWrittenPlanes"),
     pair("BM_TransformPoints_VecTimesMatrix", "BM_TransformPoints_PlainFloatLoop"),

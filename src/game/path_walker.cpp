@@ -42,12 +42,12 @@ Bool PathWalker::directLine(const Vec& from, const Vec& to) {
   const Int  res = graph.res;
   const VecI2 area(Floor(from.x / size), Floor(from.z / size));
   auto local = [&](const Vec& p) { return Vec2((p.x / size - area.x) * res, (p.z / size - area.y) * res); };
-  for (EdgeWalker w(local(from), local(to)); w.active(); w.step()) {
-    const VecI2 c = w.pos();
+  const Bool clear = EdgeWalker::Walk(local(from), local(to), [&](const VecI2& c) -> Bool {
     const VecI2 in(area.x + Floor(Flt(c.x) / res), area.y + Floor(Flt(c.y) / res));
     const AreaPath* grid = graph.get(in);
-    if (!grid || grid->res() <= 0 || !grid->walkable(Mod(c.x, res), Mod(c.y, res))) return false;
-  }
+    return grid && grid->res() > 0 && grid->walkable(Mod(c.x, res), Mod(c.y, res));
+  });
+  if (!clear) return false;
   path.New().set(to.x, to.z);
   return true;
 }

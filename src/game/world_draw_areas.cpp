@@ -57,7 +57,7 @@ template <typename Visit> void WalkLimited(const Vec2& a, const Vec2& b, Flt lo,
   for (Int i = 0; i + 1 < n; i++) {
     Vec2 p = a + d * cuts[i], q = a + d * cuts[i + 1];
     p.x = Mid(p.x, lo, hi), q.x = Mid(q.x, lo, hi);
-    for (EdgeWalker w(p, q); w.active(); w.step()) visit(w.pos());
+    EdgeWalker::Walk(p, q, [&](const VecI2& c) { visit(c); });
   }
 }
 } // namespace

@@ -64,24 +64,37 @@ template <typename T> struct SweepTol;
 template <> struct SweepTol<Flt> { static constexpr Flt v = -0.0002f; };
 template <> struct SweepTol<Dbl> { static constexpr Dbl v = -0.00019999999494757503; }; // 0.0002 as a float
 
-// Whether the line of a float path passes the sphere so clearly that the
-// float test below can only say "miss": found in double with one division and
-// no root, before that test's three roots and divisions. The float test's
-// distance of the line from the centre errs by a few units of the last place
-// of the magnitudes involved (a few 1e-7 of their sum); the margin here is
-// 1e-4 of it, so the answer stays the one the float test gives. Values out
-// of the checked ranges (also NaN) go to the float test.
+// Whether the float test below can only say "no contact", found in float
+// with no root and no division, before that test's three roots and three
+// divisions: the path's line passes clearly beside the sphere, the sphere
+// lies clearly behind the start, or the start lies clearly inside it.
+//
+// Both sides err by a few units of the last place of the magnitudes
+// involved, |o| = |start - center|, |center| and r, whose sum squared is at
+// most big (about 2e-5 of sqrt(big) in the test's entry distance, its root
+// of 1 - s^2 included where the start lies well inside, less elsewhere).
+// The margins are 1e-4 of big on the squared line distance and about 1.4e-4
+// of sqrt(big) (and 0.00028 for the tolerance) on the distances along the
+// path, so each answer is the float test's. The ranges keep every product
+// here and there finite and of full precision; values out of them (also
+// NaN) go to the float test.
 Bool ClearMiss(const Vec& start, const Vec& move, const Vec& center, Flt r) {
-  const Dbl ox = Dbl(start.x) - center.x, oy = Dbl(start.y) - center.y, oz = Dbl(start.z) - center.z;
-  const Dbl mx = move.x, my = move.y, mz = move.z;
-  const Dbl mm = mx * mx + my * my + mz * mz;
-  const Dbl size = std::fabs(Dbl(start.x)) + std::fabs(Dbl(start.y)) + std::fabs(Dbl(start.z)) +
-                   std::fabs(Dbl(center.x)) + std::fabs(Dbl(center.y)) + std::fabs(Dbl(center.z));
-  if (!(mm >= 1e-30 && mm <= 1e30 && r > 0 && r <= 1e15 && size <= 1e15)) return false;
-  const Dbl om = ox * mx + oy * my + oz * mz, oo = ox * ox + oy * oy + oz * oz;
-  const Dbl line2 = oo - om * om / mm; // squared distance of the line from the centre
-  const Dbl reach = Dbl(r) + 1e-4 * (Dbl(r) + size);
-  return line2 > reach * reach;
+  const Vec o = start - center;
+  const Flt mm = Dot(move, move), oo = Dot(o, o), rr = r * r;
+  const Flt big = 3 * (rr + oo + 4 * Dot(center, center));
+  if (!((mm >= 1e-12f) & (mm <= 1e18f) & (r >= 1e-6f) & (big <= 1e18f))) return false; // one branch
+  const Flt om = Dot(o, move);
+  // The line's squared distance from the centre, times mm.
+  if (oo * mm - om * om > (rr + 1e-4f * big) * mm) return true;
+  // The point nearest the centre lies behind the start by more than the
+  // tolerance (squared, times mm): so does the entry point, which comes
+  // before it.
+  const Flt behind2 = 8e-8f + 2e-8f * big;
+  if (om > 0 && om * om > behind2 * mm) return true;
+  // Inside by depth (r^2 - |o|^2) / (2 r) or more: the entry point lies at
+  // least that far behind the start.
+  const Flt depth = rr - oo;
+  return depth > 0.01f * rr && depth * depth > 4 * rr * behind2;
 }
 
 // start moves by move against the sphere of radius r around center (or the

@@ -288,7 +288,18 @@ TEST(Ball, QuickMissesGiveTheFullTestsAnswers) {
       Vec start(unit(rng), unit(rng), unit(rng)), move(unit(rng), unit(rng), unit(rng));
       Vec center(unit(rng), unit(rng), unit(rng));
       Flt r = Abs(unit(rng)) * 0.5f + 0.01f;
-      if (i % 2) {
+      if (i % 4 == 2) {
+        // The centre near the start's plane across the path, a hair ahead
+        // or behind it, up to r to the side: starts inside, on and outside
+        // the surface, the sphere just ahead of or behind the start.
+        Vec dir = move;
+        if (!dir.normalize()) continue;
+        Vec side = Cross(dir, Vec(0.3f, 1, 0.1f));
+        if (!side.normalize()) continue;
+        Flt along = std::pow(10.0f, exponent(rng) - 1) * (i % 8 == 2 ? 1 : -1);
+        center = start + dir * (along * (1 + r)) + side * (r * Abs(unit(rng)) * 1.2f);
+        if (i % 16 == 6) r *= 1e-3f; // a small sphere far from the origin
+      } else if (i % 2) {
         // The line passes at r (1 +- 1e-7 to 1e-1) from the centre: within
         // the quick test's margin, about it, and beyond.
         Vec dir = move;

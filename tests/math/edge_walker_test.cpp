@@ -154,6 +154,70 @@ TEST(EdgeWalker, LongWalksEndInTheEndCell) {
   }
 }
 
+template <typename P> Cells WalkAtOnce(const P& from, const P& to) {
+  Cells c;
+  EdgeWalker::Walk(from, to, [&](const VecI2& p) { c.emplace_back(p.x, p.y); });
+  return c;
+}
+
+// The walk in one call reports the steps' cells, also where the side test's
+// products round, on exact corners and borders, and on extreme input.
+TEST(EdgeWalker, WalkInOneCallMatchesTheSteps) {
+  const Flt nan = std::numeric_limits<Flt>::quiet_NaN(), inf = std::numeric_limits<Flt>::infinity();
+  const std::pair<Vec2, Vec2> fixed[] = {
+      {Vec2(0.5f, 0.5f), Vec2(2.5f, 1.5f)},    {Vec2(0, 0), Vec2(3, 3)},        {Vec2(0, 0), Vec2(-3, 3)},
+      {Vec2(0.5f, 0.5f), Vec2(3.5f, 1.5f)},    {Vec2(1, 0.5f), Vec2(1, 4.5f)},  {Vec2(0.2f, 0.3f), Vec2(0.7f, 0.9f)},
+      {Vec2(0, 0), Vec2(4, 1)},                {Vec2(4, 1), Vec2(0, 0)},        {Vec2(-0.5f, 2), Vec2(7.5f, -2)},
+      {Vec2(1e-7f, 3), Vec2(9.99999f, 4)},     {Vec2(2, 2), Vec2(2, 2)},        {Vec2(0.1f, 0.1f), Vec2(0.1f, -5)},
+      {Vec2(-1e30f, 0), Vec2(1e30f, 0.5f)},    {Vec2(-3e9f, -1), Vec2(3e9f, 2e9f)}, {Vec2(nan, 0.5f), Vec2(3.5f, 0.5f)},
+      {Vec2(0.5f, nan), Vec2(3.5f, 7.5f)},     {Vec2(0.5f, 0.5f), Vec2(inf, 2)}, {Vec2(16777215, 1), Vec2(16777200, 20)},
+  };
+  auto check = [](const auto& from, const auto& to) {
+    SCOPED_TRACE(testing::Message() << from.x << "," << from.y << " -> " << to.x << "," << to.y);
+    ASSERT_EQ(WalkAtOnce(from, to), Walk(from, to, 1000));
+  };
+  for (const auto& [a, b] : fixed) {
+    if (Abs(I64(Floor(b.x)) - Floor(a.x)) > 500 || Abs(I64(Floor(b.y)) - Floor(a.y)) > 500) {
+      // Too long to list: the first cells agree, and a visit returning false stops the walk there.
+      Cells once;
+      EXPECT_FALSE(EdgeWalker::Walk(a, b, [&](const VecI2& p) -> Bool {
+        once.emplace_back(p.x, p.y);
+        return once.size() < 600;
+      }));
+      Cells steps = Walk(a, b, 600);
+      ASSERT_EQ(once, steps) << a.x << "," << a.y << " -> " << b.x << "," << b.y;
+      continue;
+    }
+    check(a, b);
+    check(b, a);
+  }
+  std::mt19937 rng(11);
+  for (Flt scale : {3.f, 40.f, 300.f}) {
+    std::uniform_real_distribution<Flt> coord(-scale, scale);
+    for (Int n = 0; n < 1500; n++) {
+      Vec2 a(coord(rng), coord(rng)), b(coord(rng), coord(rng));
+      if (n % 3 == 1) b.set(std::round(b.x), std::round(b.y)); // ends on a corner
+      if (n % 5 == 2) a.set(std::round(a.x), a.y);            // starts on a border
+      if (n % 7 == 3) b = a + (b - a) * 0.01f;                // short
+      if (Abs(Floor(b.x) - Floor(a.x)) > 400 || Abs(Floor(b.y) - Floor(a.y)) > 400) continue;
+      check(a, b);
+      check(VecI2(Floor(a.x), Floor(a.y)), VecI2(Floor(b.x), Floor(b.y)));
+    }
+  }
+  check(VecI2(0, 0), VecI2(7, 3));
+  check(VecI2(-2, 9), VecI2(5, -12));
+  // A visit returning false stops at its cell (a corner cell included); true walks to the end.
+  for (Int stop = 1; stop <= 5; stop++) {
+    Cells seen;
+    Bool done = EdgeWalker::Walk(Vec2(0.5f, 0.5f), Vec2(2.5f, 1.5f), [&](const VecI2& p) -> Bool {
+      seen.emplace_back(p.x, p.y);
+      return Int(seen.size()) < stop;
+    });
+    EXPECT_EQ(done, stop == 5) << stop;
+    EXPECT_EQ(seen, Cells(Walk(Vec2(0.5f, 0.5f), Vec2(2.5f, 1.5f), stop))) << stop;
+  }
+}
+
 TEST(EdgeWalker, ExtremeInputsStayDefined) {
   // Cells too far apart for an Int difference.
   EdgeWalker w(VecI2(INT_MIN, 0), VecI2(INT_MAX, 1));
