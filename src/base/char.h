@@ -51,7 +51,10 @@ inline const CharTables& _Chars() {
   return _CharTables;
 }
 
-inline Char Char8To16(Char8 c) { return _Chars().char8To16[Byte(c)]; }
+// Every code page keeps the ASCII bytes as they are, so only the upper half
+// needs the table (and its readiness check): the parsers widen operator and
+// keyword texts character by character.
+inline Char Char8To16(Char8 c) { return Byte(c) < 0x80 ? Char(Byte(c)) : _Chars().char8To16[Byte(c)]; }
 inline Char8 Char16To8(Char c) { return Char8(_Chars().char16To8[c]); }
 // c in the width of the destination pointer's characters, for code written
 // once for both widths.

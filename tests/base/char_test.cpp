@@ -54,6 +54,19 @@ TEST(CharCodePage, Western) {
   for (Int b = 0; b < 256; b++) EXPECT_EQ(Byte(Char16To8(Char8To16(Char8(b)))), b);
 }
 
+// Char8To16 takes ASCII bytes without the table: every byte must still widen
+// as the tables built from each page the platform offers say.
+TEST(CharCodePage, WideningAgreesWithTheTablesOnEveryPage) {
+  for (int page : {1252, 1250}) {
+    auto t = std::make_unique<CharTables>();
+    ASSERT_TRUE(Platform::SetAnsiCodePage(page));
+    BuildCharTables(*t, [](Byte b) { return Platform::AnsiToWide(b); });
+    ASSERT_TRUE(Platform::SetAnsiCodePage(1252));
+    for (Int b = 0; b < 0x80; b++) EXPECT_EQ(Char8To16(Char8(b)), t->char8To16[b]) << page << " " << b;
+  }
+  for (Int b = 0; b < 256; b++) EXPECT_EQ(Char8To16(Char8(b)), _Chars().char8To16[b]) << b;
+}
+
 // A page on which several bytes give one unit: the lowest byte wins.
 Char Colliding(Byte b) { return b >= 0x80 ? Char(0x0400 + (b & 0x0F)) : Char(b); }
 

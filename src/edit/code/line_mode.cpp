@@ -78,7 +78,18 @@ Int KeywordCpp(CChar* word, Int length, Int& at) {
   }
   std::u16string_view w(word, size_t(length));
   Int lo = 0, hi = KEYWORDS - 1;
-  if (word[0] < 128) lo = table.from[word[0]], hi = table.to[word[0]];
+  if (word[0] < 128) {
+    // A first character starts a handful of keywords: their lengths rule out
+    // nearly all of them before a unit is compared.
+    for (Int i = table.from[word[0]], to = table.to[word[0]]; i <= to; i++) {
+      const KeywordName& k = table.names[i];
+      if (k.length == length && !std::memcmp(k.text, word, size_t(length) * sizeof(Char))) {
+        at = i;
+        return k.cpp;
+      }
+    }
+    return -1;
+  }
   while (lo <= hi) {
     Int mid = (lo + hi) / 2, c = w.compare(std::u16string_view(table.names[mid].text, size_t(table.names[mid].length)));
     if (!c) {

@@ -6,10 +6,9 @@
 #include "edit/code/symbol_index.h"
 
 namespace MV {
-Symbol::Symbol() {
-  clear();
-  flags = 0; // named later, by setName
-}
+// The fields' own initial values are what clear gives (the flags stay 0
+// until setName); the cache makes a symbol for every new key.
+Symbol::Symbol() { InvalidateLayouts(); }
 
 Symbol::~Symbol() {
   UnindexSymbol(*this);

@@ -1,5 +1,7 @@
 #include "edit/code/symbol_ptr.h"
 
+#include <cstring>
+
 #include "edit/code/class_layout.h"
 #include "edit/code/symbol.h"
 #include "edit/code/symbol_index.h"
@@ -74,6 +76,15 @@ void LeaveFunctionList(Symbol& func) {
       break;
     }
   if (cut <= 0) return;
+  // An overload's parent is its list (keys hold no '/'): no key is made and
+  // looked up for it. The parent reference keeps the list alive meanwhile.
+  Symbol* parent = func.parent();
+  if (parent && parent->key.length() == cut &&
+      !std::memcmp(parent->key(), func.key(), size_t(cut) * sizeof(Char))) {
+    for (Int i = parent->funcs.elms() - 1; i >= 0; i--)
+      if (parent->funcs[i]() == &func) parent->funcs.remove(i, true);
+    return;
+  }
   Str path = func.key;
   path.clip(cut);
   SymbolPtr list;

@@ -150,8 +150,8 @@ void Symbol::resetBody() {
   for (Int i = declToken < 0 ? 0 : declToken, n = source->tokenCount(); i < n; i++) {
     // The token's own text where the source has tokens: no string is made
     // for each token of the body.
-    const Token* k = source->token(i);
-    Str          text;
+    Token* k = source->token(i);
+    Str    text;
     if (!k) text = source->tokenText(i);
     auto is = [&](char c) { return k ? k->text == c : text == Char(c); };
     Bool open = is('{');
@@ -160,7 +160,7 @@ void Symbol::resetBody() {
     // What the last body parse found (its locals) goes too: the next parse
     // reads a name's symbol before it declares the locals again, and must
     // see what the first one saw.
-    if (Token* t = source->token(i)) t->symbol.clear();
+    if (k) k->symbol.clear();
     if (open) depth++;
     else if (is('}') && !--depth) break;
     if (!depth) break; // a ';' ended a declaration without a body

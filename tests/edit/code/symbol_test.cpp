@@ -39,6 +39,18 @@ TEST_F(SymbolTest, ConstructionAndClear) {
   EXPECT_EQ(s.source, nullptr);
   EXPECT_EQ(s.flags, 0u);
   EXPECT_EQ(s.declCount + s.fwdCount, 0);
+  // A new symbol is what clear leaves (it is not cleared when made).
+  EXPECT_EQ(s.varType, VAR_NONE);
+  EXPECT_EQ(s.funcPtrLevels + s.namelessCounter + s.depth, 0);
+  EXPECT_EQ(s.namelessId, 0u);
+  EXPECT_EQ(s.nameStart + s.initStart, 0);
+  EXPECT_EQ(s.funcs.elms() + s.templateParams.elms() + s.params.elms() + s.initMembers.elms() +
+                s.dependencies.elms() + s.members.elms() + s.bases.elms(),
+            0);
+  EXPECT_FALSE(s.value.base);
+  EXPECT_EQ(s.value.ptrs + s.value.constBits + s.value.flags, 0);
+  EXPECT_EQ(s.value.tmplIndex, TMPL_INDEX_NONE);
+  EXPECT_FALSE(s.parent);
 
   Symbol& cls = m().cls("NS.Class");
   Symbol& member = m().var("NS.Class.x", "int");
