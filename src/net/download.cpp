@@ -155,13 +155,14 @@ Bool Download::request() {
   if (!to.setHttp(Str(host))) return fail();
   if (stopAsked()) return true;
   // Non-blocking from the connect on, so that every wait is a poll that a
-  // stop request or a shut-down socket ends.
+  // stop request or a shut-down socket ends. (A blocking connect would not
+  // see a shutdown that came just before it.) The connect's outcome is not
+  // asked for with a second connect: a failed connect fails the send.
   if (!_socket.block(false)) return fail();
   if (!_socket.connect(to)) {
     if (PN::WSAGetLastError() != EINPROGRESS) return fail();
     while (!_socket.flush(DOWNLOAD_WAIT_SLICE_MS))
       if (stopAsked()) return true;
-    if (!_socket.connect(to) && PN::WSAGetLastError() != EISCONN) return fail(); // the connect's outcome
   }
 
   Int  asked = _size;
@@ -179,21 +180,23 @@ Bool Download::request() {
   }
   if (stopAsked()) return true;
 
+  // The reply cannot be there the moment the request went out: each read
+  // of the header waits for bytes first (a read before would only say
+  // "would block").
   Char8 buf[HTTP_HEADER_BUFFER];
   Int   have = 0, end = -1;
   buf[0] = 0;
   while (end < 0) {
     if (have >= HTTP_HEADER_BUFFER - 1) return fail(); // full, and the header has not ended
+    while (!_socket.wait(DOWNLOAD_WAIT_SLICE_MS))
+      if (stopAsked()) return true;
     Int r = _socket.receive(buf + have, HTTP_HEADER_BUFFER - 1 - have);
     if (r > 0) {
       Int from = have;
       have += r;
       buf[have] = 0;
       end = HttpHeaderEnd(buf, have, from);
-    } else if (r < 0 && SocketWouldBlock()) {
-      while (!_socket.wait(DOWNLOAD_WAIT_SLICE_MS))
-        if (stopAsked()) return true;
-    } else {
+    } else if (!(r < 0 && SocketWouldBlock())) {
       return fail(); // closed before the header's end
     }
   }

@@ -1,6 +1,8 @@
 // Section index: links; neighbour updates; moving, entering and leaving the game.
 #include "net/net_obj.h"
 
+#include <typeinfo>
+
 #include "math/rect.h"
 
 namespace MV::Net {
@@ -13,15 +15,43 @@ inline Flt Dist2XZ(const Vec& a, const Vec& b) {
 
 const Flt REFRESH_DIST2 = 9; // squared move after which the links are updated
 
-// Removes the last entry equal to p, order not kept.
-void Exclude(Memc<Obj*>& list, Obj* p) {
+// Squared ground distance from a stored place to a position, as Dist2XZ.
+inline Flt Dist2XZ(Flt ax, Flt az, const Vec& b) {
+  Flt x = ax - b.x, z = az - b.z;
+  return x * x + z * z;
+}
+} // namespace
+
+// Removes the last entry of this object, order not kept.
+void Obj::_exclude(Area& area) {
+  Memc<Area::Member>& list = area._objs;
   for (Int i = list.elms() - 1; i >= 0; i--)
-    if (list[i] == p) {
+    if (list[i].obj == this) {
       list.remove(i);
       return;
     }
 }
-} // namespace
+
+void Obj::_include(Area& area) {
+  Area::Member& m = area._objs.New();
+  m.obj = this;
+  m.x = _pos.x;
+  m.z = _pos.z;
+  // Only a plain Obj is known to answer pos() with its stored position; a
+  // derived object may answer otherwise and is asked each time.
+  m.own = typeid(*this) == typeid(Obj);
+}
+
+// The stored position changed while listed: its place in the area follows.
+void Obj::_placeChanged() {
+  Memc<Area::Member>& list = _area->_objs;
+  for (Int i = list.elms() - 1; i >= 0; i--)
+    if (list[i].obj == this) {
+      list[i].x = _pos.x;
+      list[i].z = _pos.z;
+      return;
+    }
+}
 
 Obj::Obj() : _pos(0, 0, 0), _refPos(0, 0, 0) {}
 
@@ -83,8 +113,11 @@ void Obj::_updateNeighbors() {
     Area& a = *areas[k];
     for (Int i = a._objs.elms() - 1; i >= 0; i--) {
       if (i >= a._objs.elms()) continue;
-      Obj& other = *a._objs[i];
-      if (Dist2XZ(other.pos(), pos()) <= n2) Link(other, *this);
+      const Area::Member& m = a._objs[i];
+      Obj&                other = *m.obj;
+      // The same distance as from other.pos(), without reaching the object.
+      Flt d2 = m.own ? Dist2XZ(m.x, m.z, pos()) : Dist2XZ(other.pos(), pos());
+      if (d2 <= n2) Link(other, *this);
     }
   }
 }
@@ -92,9 +125,12 @@ void Obj::_updateNeighbors() {
 // --- moving, entering and leaving the game ----------------------------------------------
 
 void Obj::_moveTo(Area* area) {
-  if (!area || area == _area) return; // beyond the grid's reach: stays listed where it was
-  Exclude(_area->_objs, this);
-  area->_objs.New() = this;
+  if (!area || area == _area) { // beyond the grid's reach: stays listed where it was
+    _placeChanged();
+    return;
+  }
+  _exclude(*_area);
+  _include(*area);
   _area = area;
 }
 
@@ -106,6 +142,7 @@ Obj& Obj::pos(const Vec& p) {
   }
   VecI2 xy = _world->worldToArea(p);
   if (!(xy == _area->_xy)) _moveTo(_world->getArea(xy));
+  else _placeChanged();
   if (Dist2XZ(p, _refPos) >= REFRESH_DIST2) {
     _refPos = p;
     _updateNeighbors();
@@ -117,7 +154,7 @@ Obj& Obj::enterGame() {
   if (_area || !_world) return *this;
   Area* a = _world->getArea(_world->worldToArea(pos()));
   if (!a) return *this;
-  a->_objs.New() = this;
+  _include(*a);
   _area = a;
   _updateNeighbors();
   return *this;
@@ -125,7 +162,7 @@ Obj& Obj::enterGame() {
 
 Obj& Obj::leaveGame() {
   if (_area) {
-    Exclude(_area->_objs, this);
+    _exclude(*_area);
     _area = null;
   }
   _breakLinks();

@@ -68,6 +68,9 @@ struct Obj {
   void _updateNeighbors();
   void _breakLinks();
   void _moveTo(Area* area);
+  void _include(Area& area); // listed in the area with its place
+  void _exclude(Area& area);
+  void _placeChanged(); // the listed place follows the stored position
   Str  _worldKey() const;
   Bool _takeWorld(const Str& key, World*& world) const;
   void _setLoaded(World* world, const Vec& pos);

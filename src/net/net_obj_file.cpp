@@ -59,6 +59,7 @@ void Obj::_setLoaded(World* world, const Vec& p) {
   if (world != _world && _area) leaveGame(); // its area belongs to the other world
   _world = world;
   _pos = p;
+  if (_area) _placeChanged(); // still listed where it was, at its new place
 }
 
 Bool Obj::save(File& f) const {

@@ -15,7 +15,7 @@ World::World() : _areas(this) {}
 
 Area::~Area() {
   for (Int i = 0; i < _objs.elms(); i++)
-    if (_objs[i]->_area == this) _objs[i]->_area = null;
+    if (_objs[i].obj->_area == this) _objs[i].obj->_area = null;
 }
 
 World::~World() {
@@ -25,7 +25,7 @@ World::~World() {
   _areas._Grid::func([](_Cell& cell, Ptr world) {
     Area& a = *static_cast<Area*>(cell.data);
     for (Int i = 0; i < a._objs.elms(); i++) {
-      Obj& o = *a._objs[i];
+      Obj& o = *a._objs[i].obj;
       o._area = null;
       if (o._world == world) o._world = null;
     }

@@ -26,11 +26,20 @@ struct Area {
 
   const VecI2& xy() const { return _xy; }
   Int          objs() const { return _objs.elms(); }
-  Obj&         obj(Int i) const { return *_objs[i]; }
+  Obj&         obj(Int i) const { return *_objs[i].obj; }
 
  private:
-  VecI2      _xy;
-  Memc<Obj*> _objs; // in no particular order
+  // An object listed here, with its place on the ground when its position
+  // is its own (a plain Obj, whose pos() gives the stored position): the
+  // neighbour scan reads these, next to each other, instead of reaching
+  // into every object.
+  struct Member {
+    Obj* obj;
+    Flt  x, z; // kept equal to the object's stored position
+    Bool own;  // pos() is the stored position: x and z stand for it
+  };
+  VecI2        _xy;
+  Memc<Member> _objs; // in no particular order
 
   friend struct Obj;
   friend struct World;

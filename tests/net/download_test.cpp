@@ -2,8 +2,12 @@
 // replies a download takes or refuses, the body forms, large bodies and
 // ranges, and the owner's side (stalls, deletion, errors).
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -14,6 +18,7 @@
 #include "http_testing.h"
 #include "net/download.h"
 #include "net/http_chunks.h"
+#include "net/sock_addr.h"
 #include "net_testing.h"
 #include "platform/net/sockets.h"
 
@@ -298,6 +303,74 @@ TEST(DownloadLifecycle, NoHostOrNoServerFails) {
   PN::Redirect("10.80.0.9", 80, port);
   Download refused("refused.test/a");
   EXPECT_EQ(Finish(refused), DWNL_ERROR);
+}
+
+// A connect that never completes: the listener's queue is full, so the
+// system drops the download's opening packet and would retry for minutes.
+// The owner's del and error each end it at once.
+TEST(DownloadLifecycle, AConnectThatHangsEndsWithTheOwner) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(a);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  std::vector<Socket> fill(8); // more than the queue holds, none accepted
+  for (Socket& f : fill) {
+    ASSERT_TRUE(f.createTcp() && f.block(false));
+    f.connect(SockAddr().setLocalFast(ntohs(a.sin_port)));
+  }
+  PN::Resolve("hang.test", {{AF_INET, "10.80.0.8"}});
+  PN::Redirect("10.80.0.8", 80, ntohs(a.sin_port));
+  for (bool byError : {false, true}) {
+    SCOPED_TRACE(byError ? "error" : "del");
+    PN::Log().clear();
+    PN::SetLogging(true);
+    Download d("hang.test/a");
+    ASSERT_TRUE(MVTest::Until([&] { return PN::Log().count("connect") > 0; }));
+    EXPECT_EQ(d.state(), DWNL_CONNECT);
+    std::atomic<bool> ended{false};
+    std::thread       owner([&] {
+      if (byError) {
+        d.error();
+        d.wait();
+      } else {
+        d.del();
+      }
+      ended = true;
+    });
+    EXPECT_TRUE(MVTest::Until([&] { return ended.load(); }));
+    owner.join();
+    PN::SetLogging(false);
+    EXPECT_EQ(d.state(), byError ? DWNL_ERROR : DWNL_NONE);
+  }
+  ::close(listener);
+}
+
+// Every call on the download's socket carries something: one connect (its
+// outcome shows in the send), and no read that finds nothing before the
+// reply is there.
+TEST(DownloadRequest, NoCallWithoutInformation) {
+  MVTest::HttpHost host;
+  host.server.script("/x", HttpScript(HttpOk("body")));
+  PN::Log().clear();
+  PN::SetLogging(true);
+  Download d(host.url("/x").c_str());
+  ASSERT_EQ(Finish(d), DWNL_DONE);
+  d.wait();
+  PN::SetLogging(false);
+  EXPECT_EQ(Body(d), "body");
+  int fd = DownloadLastSocket();
+  std::vector<std::string> calls = DownloadCallsOn(fd);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "connect"), 1);
+  std::string prefix = std::to_string(fd) + " ";
+  for (const Platform::CallRecord& r : PN::Log().records("recv")) {
+    if (r.args.rfind(prefix, 0) != 0) continue;
+    EXPECT_GT(r.result, 0) << "the first read of the reply found nothing";
+    break;
+  }
 }
 
 TEST(DownloadLifecycle, EveryChangeOfStateSignalsTheEvent) {

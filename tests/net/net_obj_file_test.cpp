@@ -52,6 +52,30 @@ TEST(NetObjFile, SavesTagVersionWorldKeyAndPosition) {
   EXPECT_EQ(Saved(o2), Record("nobj/own", Vec(0, 0, 0)));
 }
 
+bool LinksTo(const Obj& a, const Obj& b) {
+  for (Int i = 0; i < a.neighbors(); i++)
+    if (&a.neighbor(i).obj() == &b) return true;
+  return false;
+}
+
+// A record loaded into an object in the game of the same world moves it
+// without relinking; the others then find it at the loaded place.
+TEST(NetObjFile, OthersFindALoadedObjectAtItsLoadedPlace) {
+  World& w = Cached(u"nobj/world9");
+  Obj    a, b;
+  a.setWorld(&w, Vec(1, 0, 1)).enterGame();
+  b.setWorld(&w, Vec(80, 0, 0)).enterGame(); // 79 away: not linked
+  ASSERT_FALSE(LinksTo(a, b));
+  Bytes r = Record("nobj/world9", Vec(20, 0, 5)); // the same area as before
+  File  f(r.data(), UInt(r.size()));
+  ASSERT_TRUE(a.load(f));
+  EXPECT_TRUE(a.inGame());
+  EXPECT_FALSE(LinksTo(a, b));
+  b.pos(Vec(83, 0, 0)); // 63.2 from the loaded place, 82 from the old one
+  EXPECT_TRUE(LinksTo(a, b));
+  EXPECT_TRUE(LinksTo(b, a));
+}
+
 TEST(NetObjFile, LoadRestoresWorldAndPositionOutOfTheGame) {
   World& w = Cached(u"nobj/world2");
   Obj    a, b;

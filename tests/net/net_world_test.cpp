@@ -281,6 +281,26 @@ void Simulate(Flt area_size, Flt dist) {
   Check(w, objs, m);
 }
 
+// An object whose pos() answers another place than the one it stores is
+// found by its answer, whether it is the one searching or the one found.
+struct Elsewhere : Obj {
+  Vec shown;
+  const Vec& pos() const override { return shown; }
+};
+
+TEST(NetWorld, AnObjectIsFoundWhereItsPosSaysItIs) {
+  World     w;
+  Elsewhere odd;
+  odd.setWorld(&w, Vec(1, 0, 1)); // stored here
+  odd.shown = Vec(30, 0, 30);     // answered here, in the same area
+  odd.enterGame();
+  Obj near, off;
+  near.setWorld(&w, Vec(94, 0, 30)).enterGame(); // 64 from the answer, 97 from the stored place
+  off.setWorld(&w, Vec(-40, 0, -40)).enterGame(); // 99 from the answer, 58 from the stored place
+  EXPECT_TRUE(Linked(near, odd));
+  EXPECT_FALSE(Linked(off, odd));
+}
+
 TEST(NetWorld, AgreesWithABruteForceModel) { Simulate(32, 64); }
 // Many small areas in reach: the search walks the grid instead of looking up each.
 TEST(NetWorld, AgreesWithABruteForceModelOverManySmallAreas) { Simulate(4, 40); }
