@@ -72,8 +72,10 @@ inline Int Round(Dbl x) {
 }
 // The same in float: a float below 2^31 truncates exactly to an Int and the
 // fraction it leaves is exact in float too (at and above 2^23 it is 0), so
-// the result is Round(Dbl(x)) without leaving the float registers.
-inline Int Round(Flt x) {
+// the result is Round(Dbl(x)) without leaving the float registers. Forced
+// in line: as a call (which the optimiser chose for its many callers) it
+// made the glyph and sprite loops around it spill their floats.
+[[gnu::always_inline]] inline Int Round(Flt x) {
   if (!(x >= -2147483648.0f && x < 2147483648.0f)) [[unlikely]] return Trunc(x);
   Int i = Int(x);
   Flt f = x - Flt(i);
