@@ -554,6 +554,13 @@ inline Vec2 Display::pixelToScreen(const VecI2& p) const { return pixelToScreen(
 inline Vec2 Display::screenToPixelSize(const Vec2& s) const { return Vec2(s.x * _x / (2 * _w), s.y * _y / (2 * _h)); }
 inline Vec2 Display::pixelToScreenSize(const Vec2& p) const { return Vec2(2 * _w * p.x / _x, 2 * _h * p.y / _y); }
 inline Vec2 Display::pixelToScreenSize(const VecI2& p) const { return pixelToScreenSize(Vec2(Flt(p.x), Flt(p.y))); }
+// The nearest pixel corner; 0.001 down first, so that a point halfway goes
+// to the smaller index (text snaps every glyph through it).
+inline Int Display::screenAlignToPixelX(Flt& sx) const {
+  Int px = Round((sx + _w) * _x / (2 * _w) - 0.001f);
+  sx = _w * (2 * Flt(px) / _x - 1);
+  return px;
+}
 
 // --- the cached state setters ----------------------------------------------------------------------------------
 inline void DisplayState::depth(Bool on) {

@@ -161,13 +161,6 @@ Rect Display::pixelToScreen(const Rect& r) const {
 Rect Display::pixelToScreen(const RectI& r) const {
   return pixelToScreen(Rect(Flt(r.min.x), Flt(r.min.y), Flt(r.max.x), Flt(r.max.y)));
 }
-// The nearest pixel corner; 0.001 down first, so that a point halfway goes
-// to the smaller index.
-Int Display::screenAlignToPixelX(Flt& sx) const {
-  Int px = Round((sx + _w) * _x / (2 * _w) - 0.001f);
-  sx = _w * (2 * Flt(px) / _x - 1);
-  return px;
-}
 void Display::screenAlignToPixel(Vec2& s) const {
   screenAlignToPixelX(s.x);
   Int py = Round((_h - s.y) * _y / (2 * _h) - 0.001f);

@@ -284,6 +284,7 @@ DrawBatch& VtxIndBuf::noteVtx(Byte type, Byte flags, Int prims, Bool drawn, cons
   b.type = type;
   b.flags = flags;
   b.color = _color;
+  b.image = _image;
   b.prims = prims;
   b.drawn = drawn;
   b.vtxSize = size;
@@ -556,7 +557,7 @@ Bool VtxIndBuf::stripToHeld(Int type, const Image& image, const Color* c, const 
     h.colorsKnown = c != null;
     if (c) h.color = *c, h.colorAdd = *ca;
   }
-  if (_record) noteVtx(Byte(type), VI_STRIP, 2, true, reinterpret_cast<const Byte*>(v), 4, row.size);
+  if (_record) noteVtx(Byte(type), VI_STRIP, 2, true, reinterpret_cast<const Byte*>(v), 4, row.size).image = &image;
   // What setType leaves and end resets.
   if (_vb.vtxSize() != row.size) _vb.setVtx(row.size, Min(_bufBytes / row.size, 65535));
   _primType = D9::D3DPT_TRIANGLESTRIP;

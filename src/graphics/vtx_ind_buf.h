@@ -87,6 +87,7 @@ static_assert(sizeof(Vtx2DFlat) == 8 && sizeof(Vtx2DCol) == 12 && sizeof(Vtx2DTe
 struct DrawBatch {
   Byte         type = VI_NONE, flags = 0; // VI_TYPE, VI_FLAG
   Color        color{0, 0, 0, 0};         // the colour set for the draw
+  const Image* image = null;                // the image bound for the draw
   Int          prims = 0;                 // primitives
   Int          vtxSize = 0;
   Bool         drawn = false;             // a technique drew it

@@ -130,11 +130,16 @@ void DrawLine(const TextDS& ds, Flt x, Flt y, const C* text, Int max_length, Int
   }
   // 8.
   // Each glyph is looked up once: as the one drawn, for its advance and, as
-  // the next one, for the kerning before it.
+  // the next one, for the kerning before it. What the loop reads of the
+  // style and the font is read before it: the vertex writes are float
+  // stores, which the compiler must otherwise assume may change it.
   Flt              pen = start.x, caret_x = 0, sel_x = 0;
-  const Bool       kerned = ds.spacing == SPACING_KERNED;
+  const Bool       kerned = ds.spacing == SPACING_KERNED, fixed = ds.spacing == SPACING_FIXED;
+  const Bool       color_font = f.colorFont;
+  const Int        pads = f.padLeft + f.padRight;
   const Widener<C> wide;
   const FontGlyph* next = len ? f.glyph(wide(text[0])) : null;
+  Int              page = -1; // the glyph page bound by this loop
   for (Int i = 0; i < len; i++) {
     for (; spans && next_span < span_num && static_cast<const Byte*>(spans[next_span].pos) <=
                                                  reinterpret_cast<const Byte*>(text + i);
@@ -148,15 +153,20 @@ void DrawLine(const TextDS& ds, Flt x, Flt y, const C* text, Int max_length, Int
     // font's widths (the terminating zero has no glyph); else it is not read.
     next = kerned || i + 1 < len ? f.glyph(wide(text[i + 1])) : null;
     if (c != u' ' && g) {
-      Flt qx = pen - (ds.spacing == SPACING_FIXED ? g->width * 0.5f * sx : 0);
+      Flt qx = pen - (fixed ? g->width * 0.5f * sx : 0);
       D.screenAlignToPixelX(qx);
-      const Flt w = (g->width + f.padLeft + f.padRight) * sx;
-      VI.image(&f.images[g->image]);
-      if (f.colorFont) VI.imagePart(qx, y0, w, qh, g->texRect[0], g->texRect[1], g->texRect[2], g->texRect[3]);
+      const Flt w = (g->width + pads) * sx;
+      // Nothing between two glyphs binds another image: the page bound
+      // for the last one is still bound.
+      if (g->image != page) {
+        page = g->image;
+        VI.image(&f.images[page]);
+      }
+      if (color_font) VI.imagePart(qx, y0, w, qh, g->texRect[0], g->texRect[1], g->texRect[2], g->texRect[3]);
       else VI.fontPart(qx, y0, w, qh, g->texRect[0], g->texRect[1], g->texRect[2], g->texRect[3]);
     }
     Int advance = 0; // as Font::charWidth
-    if (ds.spacing != SPACING_FIXED) {
+    if (!fixed) {
       advance = g ? g->width : 0;
       if (kerned) advance += Font::kerning(g, next);
     }

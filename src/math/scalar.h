@@ -70,7 +70,17 @@ inline Int Round(Dbl x) {
   Dbl f = x - i;
   return i + Int((f >= 0.5) & (i != INT_MAX)) - Int((f <= -0.5) & (i != INT_MIN));
 }
-inline Int Round(Flt x) { return Round(Dbl(x)); }
+// The same in float: a float below 2^31 truncates exactly to an Int and the
+// fraction it leaves is exact in float too (at and above 2^23 it is 0), so
+// the result is Round(Dbl(x)) without leaving the float registers. Forced
+// in line: as a call (which the optimiser chose for its many callers) it
+// made the glyph and sprite loops around it spill their floats.
+[[gnu::always_inline]] inline Int Round(Flt x) {
+  if (!(x >= -2147483648.0f && x < 2147483648.0f)) [[unlikely]] return Trunc(x);
+  Int i = Int(x);
+  Flt f = x - Flt(i);
+  return i + Int(f >= 0.5f) - Int(f <= -0.5f);
+}
 inline Dbl IntPart(Dbl x) { return std::trunc(x); }
 inline Dbl Frac(Dbl x) { return x - std::floor(x); }
 // The same as x - Floor(x) wherever Floor fits an Int, and right beyond.

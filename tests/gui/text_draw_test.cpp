@@ -3,6 +3,7 @@
 // mid-text, and a selection across lines.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -187,6 +188,27 @@ TEST_F(TextDraw, GlyphsAdvanceByTheFontsCharacterWidths) {
     EXPECT_EQ(glyphs[0]->vtxs(), quad * 4);
     ASSERT_EQ(rects.elms(), 1);
     EXPECT_NEAR(BatchBounds(*rects[0]).minX, pen * Px, 1e-6f);
+  }
+}
+
+// Glyphs on two pages: each change of page draws what is pending and binds
+// the glyph's own page, also after a colour change drew in between.
+TEST_F(TextDraw, EachGlyphIsDrawnFromItsOwnPage) {
+  font->images.setNum(2);
+  font->images[1].createTry(8, 8, 1, IMAGE_L8A8, IMAGE_SOFT, 1);
+  font->glyphs[1].image = 1; // B
+  const Char*  text = u"AABBBA";
+  TextCodeSpan span;
+  span.colorMode = 0, span.color = Color(255, 0, 0, 255), span.pos = text + 3; // the second B
+  D.textCode(ds, Rect(0, -1, 1, 0), text, AUTO_LINE_OFF, &span, 1);
+  Memc<const DrawBatch*> glyphs = ofType(VI_2D_FONT);
+  struct Row { Int prims, page; };
+  const Row rows[] = {{4, 0}, {2, 1}, {4, 1}, {2, 0}}; // AA | B | BB in red | A
+  ASSERT_EQ(glyphs.elms(), Int(std::size(rows)));
+  for (Int i = 0; i < glyphs.elms(); i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(glyphs[i]->prims, rows[i].prims);
+    EXPECT_EQ(glyphs[i]->image, &font->images[rows[i].page]);
   }
 }
 } // namespace text_draw_test

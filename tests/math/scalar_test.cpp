@@ -52,6 +52,28 @@ TEST(Scalar, RoundingFloat) {
   }
 }
 
+// The float form rounds in float: it must give the double form's result for
+// every float - spread over all bit patterns (both signs, NaNs, infinities,
+// the ends of the Int range) and at every halfway point and its neighbours
+// where the last bits of the fraction decide.
+TEST(Scalar, RoundOfAFloatIsRoundOfItsDouble) {
+  auto check = [](Flt x) {
+    if (Round(x) != Round(Dbl(x))) ADD_FAILURE() << "x = " << x << " (bits " << std::bit_cast<UInt>(x) << ")";
+  };
+  for (U64 bits = 0; bits <= 0xFFFFFFFFull; bits += 4093) check(std::bit_cast<Flt>(UInt(bits)));
+  for (Flt base : {0.0f, 1.0f, 1000.0f, 4194304.0f, 8388607.0f, 2147483520.0f})
+    for (Int k = -64; k <= 64; k++)
+      for (Flt half : {0.5f, -0.5f, 0.0f}) {
+        Flt x = base + Flt(k) + half;
+        for (Flt s : {x, -x}) {
+          check(s);
+          check(std::nextafter(s, kInf));
+          check(std::nextafter(s, -kInf));
+        }
+      }
+  for (Flt x : {2147483648.0f, -2147483648.0f, -2147483904.0f, 1e30f, -1e30f, kInf, -kInf, kNaN}) check(x);
+}
+
 // Conversions that C++ leaves undefined saturate; NaN gives 0.
 TEST(Scalar, FloatToIntOutsideTheRangeSaturates) {
   struct Row { Dbl x; Int expect; } rows[] = {
