@@ -5,7 +5,8 @@
 // function whose loop holds the block (and the instructions to run ahead of
 // it each round), so the bound calls pay the machine's own dispatch over
 // its decoded form. A block of handlers outside the binding table (which no
-// machine can name) runs on the harness's own loop instead, handler by id,
+// machine can name), or one whose rounds need C++ ahead of them on the
+// bound side too, runs on the harness's own loop instead, handler by id,
 // each returning the next instruction. Counters: nanoseconds
 // per bound call ("ns_bind") and per direct call ("ns_direct"), their ratio
 // ("ratio") and, when named, their difference (the wrapper's overhead).
@@ -32,6 +33,7 @@ struct BindBlock {
   MV::CodeProgram                     p;
   MV::Memc<MV::Byte>                  code;    // handler ids of the harness's own (handlers)
   MV::Memc<MV::Byte>                  machine; // the same instructions with the table's ids
+  MV::Memc<MV::Byte>                  start;   // run once ahead of the rounds on the machine
   MV::Memc<MV::Byte>                  before;  // run ahead of the block in each round on the machine
   std::vector<MV::InstructionHandler> handlers;
   MV::Int                             frame = 0;
@@ -70,6 +72,13 @@ struct BindBlock {
     append(before, h, ops);
     return true;
   }
+  // An instruction the machine runs once, ahead of all rounds of a run.
+  bool addStart(const char* text, std::initializer_list<MV::CodeOperand> ops) {
+    MV::InstructionHandler h = MV::FindScriptFunc(MV::Str(text));
+    if (!h) return false;
+    append(start, h, ops);
+    return true;
+  }
   // The binding of `text` from the table; false (nothing added) when the
   // table lacks it.
   bool add(const char* text, std::initializer_list<MV::CodeOperand> ops) {
@@ -79,14 +88,16 @@ struct BindBlock {
     return true;
   }
   // `rounds` runs of the block as one function's loop on the machine:
-  //   counter = 0; top: before, block, ++counter, flag = counter < limit,
-  //   goto top if flag
+  //   start, counter = 0; top: before, block, ++counter,
+  //   flag = counter < limit, goto top if flag
   // false when the machine did not complete it.
   bool runRounds(MV::Int rounds) {
     MV::CodeFunc& f = p.functions[0];
     if (!f.code.elms()) {
       MV::Memc<MV::Byte> c;
       const MV::Int      counter = frame, limit = frame + 4, flag = frame + 8;
+      c.setNum(start.elms());
+      if (start.elms()) std::memcpy(c.data(), start.data(), size_t(start.elms()));
       append(c, MV::FindScriptFunc(MV::Str("set const 4")), {BindStack(counter), MV::ImmediateOperand(MV::Long(0))});
       const MV::Int top = c.elms();
       for (const MV::Memc<MV::Byte>* part : {&before, &machine}) {
@@ -145,20 +156,23 @@ void CompareBoundDirect(benchmark::State& state, double calls, const char* overh
 }
 
 // `rounds` runs of the block against as many of `direct` (which makes the
-// block's calls directly), `before` ahead of each on the direct side and the
-// block's own before instructions on the machine's (see addBefore).
-// Skipped when a binding was missing from the table.
+// block's calls directly), `before` ahead of each on both sides alike: in
+// C++ on both, on the harness's own loop; or, when the block has before
+// instructions of its own (addBefore), those on the machine and `before` on
+// the direct side only. A block with no `before` at all runs on the
+// machine. Skipped when a binding was missing from the table.
 template <typename Before, typename Direct>
-void CompareBindBlock(benchmark::State& state, BindBlock& block, MV::Int rounds, const char* overhead, Before before,
-                      Direct direct) {
+void CompareBindRounds(benchmark::State& state, BindBlock& block, MV::Int rounds, const char* overhead, bool noBefore,
+                       Before before, Direct direct) {
   if (MV::Int(block.handlers.size()) != BIND_BLOCK_CALLS) {
     state.SkipWithError("a text is not bound");
     return;
   }
+  const bool machine = block.inTable && (noBefore || block.before.elms());
   CompareBoundDirect(
       state, double(rounds) * BIND_BLOCK_CALLS, overhead,
       [&] {
-        if (block.inTable) {
+        if (machine) {
           if (!block.runRounds(rounds)) state.SkipWithError("the machine did not complete the rounds");
           benchmark::ClobberMemory();
           return;
@@ -177,8 +191,13 @@ void CompareBindBlock(benchmark::State& state, BindBlock& block, MV::Int rounds,
         }
       });
 }
+template <typename Before, typename Direct>
+void CompareBindBlock(benchmark::State& state, BindBlock& block, MV::Int rounds, const char* overhead, Before before,
+                      Direct direct) {
+  CompareBindRounds(state, block, rounds, overhead, false, before, direct);
+}
 template <typename Direct>
 void CompareBindBlock(benchmark::State& state, BindBlock& block, MV::Int rounds, const char* overhead, Direct direct) {
-  CompareBindBlock(state, block, rounds, overhead, [] {}, direct);
+  CompareBindRounds(state, block, rounds, overhead, true, [] {}, direct);
 }
 } // namespace MVBench
