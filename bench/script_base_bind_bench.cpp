@@ -32,18 +32,24 @@ void BaseBindCompare(benchmark::State& state, BindBlock& block, Before before, D
 
 // Offsets: the File, the byte buffer pointer, the count, the result flags,
 // the container and the index.
-constexpr Int BB_FILE = 0, BB_BUF = 256, BB_COUNT = 264, BB_FLAG = 272, BB_MEMC = 512, BB_INDEX = 600,
-              BB_RESULT = 608;
+constexpr Int BB_FILE = 0, BB_BUF = 256, BB_COUNT = 264, BB_FLAG = 272, BB_POS_FLAG = 280, BB_ZERO = 288,
+              BB_MEMC = 512, BB_INDEX = 600, BB_RESULT = 608;
 
 // One-byte transfers between the File and `byte` through the binding of
 // `text`, against `transfer(file, buffer, count)` with the operands read
 // from the frame as the wrapper reads them. `Buffer` is the pointer type
-// the binding takes.
+// the binding takes. Each round of 64 starts at the file's start: on the
+// machine through the binding of "pos", in C++ by the call.
 template <typename Buffer, typename Transfer>
 void BaseBindFileBytes(benchmark::State& state, BindBlock& b, File& f, Byte& byte, const char* text,
                        Transfer transfer) {
   b.put<Buffer>(BB_BUF, &byte);
   b.put<Int>(BB_COUNT, 1);
+  b.put<I64>(BB_ZERO, 0);
+  if (!b.addBefore("Bool MV.File.pos(I64)", {BindStack(BB_POS_FLAG), BindStack(BB_FILE), BindStack(BB_ZERO)})) {
+    state.SkipWithError("a text is not bound");
+    return;
+  }
   for (Int i = 0; i < BASE_BIND_CALLS; i++)
     b.add(text, {BindStack(BB_FLAG), BindStack(BB_FILE), BindStack(BB_BUF), BindStack(BB_COUNT)});
   BaseBindCompare(

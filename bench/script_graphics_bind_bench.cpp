@@ -89,7 +89,7 @@ void BM_BindDisplayDrawRect(benchmark::State& state) {
   b.put(GB_COLOR, Color(255, 128, 64, 255));
   for (Int i = 0; i < GB_CALLS; i++)
     b.add("void MV.DisplayDraw.rect(const MV.Color&,const MV.Rect&)", {BindStack(GB_COLOR), BindStack(GB_RECT + 16 * (i % GB_SETS))});
-  MVBench::CompareBindBlock(state, b, GB_DRAW_ROUNDS, nullptr, [] {}, [&] {
+  MVBench::CompareBindBlock(state, b, GB_DRAW_ROUNDS, nullptr, [&] {
     for (Int i = 0; i < GB_CALLS; i++) b.obj<Rect>(GB_RECT + 16 * (i % GB_SETS)).draw(b.obj<Color>(GB_COLOR), true);
   });
 }
@@ -103,7 +103,7 @@ void BM_BindImageDraw(benchmark::State& state) {
   for (Int k = 0; k < GB_SETS; k++) b.put(GB_RECT + 16 * k, SetRect(k));
   for (Int i = 0; i < GB_CALLS; i++)
     b.add("void MV.Image.draw(const MV.Rect&)const", {BindStackRef(GB_OBJ), BindStack(GB_RECT + 16 * (i % GB_SETS))});
-  MVBench::CompareBindBlock(state, b, GB_DRAW_ROUNDS, nullptr, [] {}, [&] {
+  MVBench::CompareBindBlock(state, b, GB_DRAW_ROUNDS, nullptr, [&] {
     for (Int i = 0; i < GB_CALLS; i++) b.obj<Image*>(GB_OBJ)->draw(b.obj<Rect>(GB_RECT + 16 * (i % GB_SETS)));
   });
   VI.end();
@@ -117,7 +117,7 @@ void BM_BindDisplayGetter(benchmark::State& state) {
   static const char* texts[4] = {"Flt MV.Display.gamma()const", "Bool MV.Display.hdr()const",
                                  "Int MV.Display.shadowMapSize()const", "Byte MV.Display.shadowSoft()const"};
   for (Int i = 0; i < GB_CALLS; i++) b.add(texts[i % 4], {BindStack(GB_RESULT + 8 * (i % GB_SETS)), BindStackRef(GB_OBJ)});
-  MVBench::CompareBindBlock(state, b, GB_GETTER_ROUNDS, "ns_overhead", [] {}, [&] {
+  MVBench::CompareBindBlock(state, b, GB_GETTER_ROUNDS, "ns_overhead", [&] {
     for (Int i = 0; i < GB_CALLS; i += 4) {
       Display& d = *b.obj<Display*>(GB_OBJ);
       b.put<Flt>(GB_RESULT + 8 * (i % GB_SETS), d.gamma());

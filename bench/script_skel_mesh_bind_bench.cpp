@@ -27,7 +27,7 @@ constexpr Int SM_EDITS = SM_CALLS / 2; // two instructions a vertex edit
 constexpr Int SM_VTXS = 1 << 20;
 // Offsets: the group pointer, the vector added, then per edit its index and
 // the reference slot.
-constexpr Int SM_GROUP = 0, SM_D = 16, SM_INDEX = 64, SM_REF = 512, SM_STEP = 8;
+constexpr Int SM_GROUP = 0, SM_D = 16, SM_EDIT_STEP = 32, SM_INDEX = 64, SM_REF = 512, SM_STEP = 8;
 
 void BM_BindMeshVtxPosEdit(benchmark::State& state) {
   MeshBase mesh(SM_VTXS, 0, 0, 0, 0);
@@ -40,7 +40,13 @@ void BM_BindMeshVtxPosEdit(benchmark::State& state) {
           {BindStackRef(SM_REF + SM_STEP * e), BindStackRef(SM_GROUP), BindStack(SM_INDEX + 4 * e)});
     b.add("MV.Vec& MV.Vec.operator+=(const MV.Vec&)",
           {BindStackRef(SM_REF + 256 + SM_STEP * e), BindStackRef(SM_REF + SM_STEP * e), BindStack(SM_D)});
+    // On the machine each round moves on to the next vertices, as `before`
+    // does on the direct side, from the first ones in each run (its rounds
+    // reach every vertex once, so no wrap is needed there).
+    b.addStart("set const 4", {BindStack(SM_INDEX + 4 * e), ImmediateOperand(Long(e - SM_EDITS))});
+    b.addBefore("void operator+=(int,int)", {BindStack(SM_INDEX + 4 * e), BindStack(SM_EDIT_STEP)});
   }
+  b.put<Int>(SM_EDIT_STEP, SM_EDITS);
   Int base = 0;
   MVBench::CompareBindBlock(
       state, b, SM_VTXS / SM_EDITS, "ns_overhead",

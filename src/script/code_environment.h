@@ -176,10 +176,22 @@ inline CodeFunc& CodeEnvironment::function(Int index) const {
 
 // --- operand addressing ------------------------------------------------------
 
+// A resolved operand's register (see OPERAND_RESOLVED).
+__attribute__((always_inline)) inline Byte* ResolvedBase(Int kind, const CodeEnvironment& env) {
+  assert(ResolvedKind(kind) && "operand kind outside 0..11");
+  return ScriptRead<Byte*>(reinterpret_cast<const Byte*>(&env) + (kind & OPERAND_RESOLVED_REGISTER));
+}
+
 // Inline and without calls, so that handlers stay leaf functions; the kinds
-// of locals, parameters and constants, which take most uses, come first.
+// of locals, of the operands the decoded form resolved, of parameters and
+// constants, which take most uses, come first.
 __attribute__((always_inline)) inline Ptr CodeOperand::address(const CodeEnvironment& env) const {
   if (kind == OPERAND_STACK) return AddressPlus(env.frame, offset);
+  if (kind < 0) {
+    Byte* base = ResolvedBase(kind, env);
+    if (!(kind & OPERAND_RESOLVED_REF)) return AddressPlus(base, IntPtr(ScriptRead<Long>(&offset)));
+    return AddressPlus(ScriptRead<Byte*>(AddressPlus(base, offset)), offset2);
+  }
   if (kind == OPERAND_PARAM) return AddressPlus(env.params, offset);
   if (kind == OPERAND_IMMEDIATE) return const_cast<Int*>(&offset);
   switch (kind) {
@@ -196,7 +208,19 @@ __attribute__((always_inline)) inline Ptr CodeOperand::address(const CodeEnviron
   }
 }
 
-inline Ptr CodeOperand::refAddress(const CodeEnvironment& env) const {
+// Inline too, the canonical kinds' switch as well: a call left in a handler
+// (the compiler kept this switch out of line) makes it save and restore
+// registers on every path, also on the one that never takes the call. The
+// resolved form first: a reference result's slot is one addition.
+__attribute__((always_inline)) inline Ptr CodeOperand::refAddress(const CodeEnvironment& env) const {
+  if (kind < 0) {
+    Byte* base = ResolvedBase(kind, env);
+    return (kind & OPERAND_RESOLVED_REF) ? AddressPlus(base, offset) : null;
+  }
+  return canonicalRefAddress(env);
+}
+
+__attribute__((always_inline)) inline Ptr CodeOperand::canonicalRefAddress(const CodeEnvironment& env) const {
   switch (kind) {
     case OPERAND_STACK_REF: return AddressPlus(env.frame, offset);
     case OPERAND_PARAM_REF: return AddressPlus(env.params, offset);

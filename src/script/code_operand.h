@@ -9,6 +9,12 @@
 //                                         table of engine addresses
 //   OPERAND_IMMEDIATE                     offset and offset2 together are one
 //                                         little-endian value of up to 8 bytes
+//
+// The machine's decoded form (fast_code.h) hands engine bindings copies of
+// their instructions whose operands were resolved once, when the function
+// was decoded: a negative kind (OPERAND_RESOLVED) names the register by its
+// byte offset in the machine, so that addressing one takes no test of the
+// canonical kinds. Code the compiler emits never holds them.
 #pragma once
 #include "base/types.h"
 
@@ -33,6 +39,23 @@ enum OPERAND_KIND : Int {
   OPERAND_NUM,
 };
 
+// A resolved operand (decoded copies only): kind is OPERAND_RESOLVED, the
+// register's byte offset in CodeEnvironment (within
+// OPERAND_RESOLVED_REGISTER) and, for a reference, OPERAND_RESOLVED_REF.
+//   value      the register plus offset and offset2 read as one 64-bit
+//              addend (an absolute address against the machine's null
+//              register: a constant, an engine object, an immediate's field
+//              in the canonical bytes)
+//   reference  the pointer slot at the register plus offset; the value at
+//              the pointer stored there plus offset2
+constexpr Int OPERAND_RESOLVED = Int(0x80000000u);
+constexpr Int OPERAND_RESOLVED_REF = 0x100;
+constexpr Int OPERAND_RESOLVED_REGISTER = 0x78; // 8-aligned offsets of the machine's first 16 pointers
+// Whether a negative kind is of that form (any other stops a debug build).
+constexpr Bool ResolvedKind(Int kind) {
+  return (kind & ~(OPERAND_RESOLVED_REF | OPERAND_RESOLVED_REGISTER)) == OPERAND_RESOLVED;
+}
+
 struct CodeOperand {
   Int kind;    // OPERAND_KIND
   Int offset;  // by kind; low 32 bits of an immediate
@@ -42,6 +65,7 @@ struct CodeOperand {
   Ptr address(const CodeEnvironment& env) const;
   // The pointer slot behind a _REF kind; null for the other kinds.
   Ptr refAddress(const CodeEnvironment& env) const;
+  Ptr canonicalRefAddress(const CodeEnvironment& env) const; // refAddress of kinds 0..11
 
   // OPERAND_HEAP_REF for a reference, else OPERAND_HEAP.
   CodeOperand& setHeap(Int heapOffset, Int heapOffset2, Bool reference) {

@@ -15,9 +15,12 @@
 // it, a step and the jump back) run as one. An array element's address
 // ("offset 4s"/"4u") goes into its reference slot of the frame, and the
 // operators then reach the element through that slot (the _R kinds, which
-// record themselves, as following a pointer may fault). Every other
-// instruction calls its canonical handler, exactly as the canonical loop
-// would.
+// record themselves, as following a pointer may fault). An engine binding
+// runs its canonical wrapper on a copy of its instruction whose operands
+// were resolved at decoding (OPERAND_RESOLVED, code_operand.h): the wrapper
+// addresses them without going through the canonical kinds, and a reference
+// result's slot is one addition. Every other instruction calls its
+// canonical handler, exactly as the canonical loop would.
 //
 // Index:
 //   FastOperand, FastOp    a decoded instruction
@@ -45,6 +48,7 @@ enum FAST_KIND : Int {
   FAST_SET4,     // "set const 4"
   FAST_SET8,     // "set const 8"
   FAST_CALL,     // "call func", "call func result", "call method", "call method result"
+  FAST_BIND,     // an engine binding's wrapper on its resolved copy (bound)
   // A loop's step, its jump back and the test at the top, as one: "++i"
   // before "i<n", "i<=n" or "i!=n"; "--i" before "i>n", "i>=n" or "i!=n".
   // The _D kinds address their operands directly (see FastDirect).
@@ -108,6 +112,8 @@ struct FastOp {
   Int                paramOffset = 0;
   Int                frameSize = 0; // FAST_CALL: the caller's frame size (the callee's frame follows it)
   Int                entry = -1;    // _DC kinds: the kind of goLeft
+  CodeInstruction*   bound = null;  // FAST_BIND: the resolved copy of ins (in FastCode::resolved)
+  Byte*              boundNext = null; // FAST_BIND: the copy's end, which its wrapper returns
   CodeInstruction    head{};
   CodeOperand        ops[4]; // FAST_OPERANDS; zeroed by decoding
 };
@@ -119,6 +125,7 @@ struct FastCode {
   Byte*        code = null;
   Int          size = 0;
   Mems<Byte>   bytes;          // the canonical bytes decoded
+  Mems<Byte>   resolved;       // the same with the operands of engine bindings resolved
   Int          frameSize = -1; // the function's frame size then
 
   // Decoded from the function as it stands: the same code buffer, bytes

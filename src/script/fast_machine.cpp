@@ -13,6 +13,7 @@
 
 #include "script/arith_operators.h"
 #include "script/assign_operators.h"
+#include "script/bindings/bind_table.h"
 #include "script/code_environment.h"
 #include "script/compare_operators.h"
 #include "script/fast_code.h"
@@ -239,6 +240,43 @@ Bool ResolveMixed(const CodeOperand& o, Int width, const CodeEnvironment& env, c
   return true;
 }
 
+// The operand of a binding's resolved copy (see OPERAND_RESOLVED): every
+// kind but a local (already the first the addressing tests), an engine
+// address outside the table and a reference through an engine address (its
+// slot's address and offset2 take more than the fields) stays as it is.
+CodeOperand ResolveBound(const CodeOperand& o, const CodeEnvironment& env) {
+  Byte* const* reg = null;
+  Long         addend = o.offset;
+  Bool         reference = false;
+  switch (o.kind) {
+    case OPERAND_PARAM: reg = &env.params; break;
+    case OPERAND_OBJECT: reg = &env.object; break;
+    case OPERAND_RESULT: reg = &env.result, addend = 0; break;
+    case OPERAND_HEAP: reg = &env.heap; break;
+    case OPERAND_ADDRESS:
+      if (UInt(o.offset) >= UInt(env.addressCount)) return o;
+      reg = &env.none, addend = Long(IntPtr(env.addresses[o.offset]));
+      break;
+    case OPERAND_IMMEDIATE: reg = &env.none, addend = Long(IntPtr(&o.offset)); break; // its field in the canonical bytes
+    case OPERAND_STACK_REF: reg = &env.frame, reference = true; break;
+    case OPERAND_PARAM_REF: reg = &env.params, reference = true; break;
+    case OPERAND_OBJECT_REF: reg = &env.object, reference = true; break;
+    case OPERAND_HEAP_REF: reg = &env.heap, reference = true; break;
+    default: return o;
+  }
+  Int at = RegisterOffset(env, *reg);
+  assert(at >= 0 && (at & ~OPERAND_RESOLVED_REGISTER) == 0 && "a register beyond the resolved operands' reach");
+  CodeOperand out;
+  out.kind = OPERAND_RESOLVED | at | (reference ? OPERAND_RESOLVED_REF : 0);
+  if (reference) {
+    out.offset = o.offset;
+    out.offset2 = o.offset2;
+  } else {
+    std::memcpy(&out.offset, &addend, sizeof(addend));
+  }
+  return out;
+}
+
 // --- decoding --------------------------------------------------------------------
 struct FastTable {
   std::unordered_map<const void*, Int> kinds; // canonical handler -> kind
@@ -412,6 +450,8 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
     at += ins.size();
   }
   fc.ops.setNum(count + 1);
+  fc.resolved.setNum(fc.size);
+  if (fc.size) std::memcpy(fc.resolved.data(), fc.code, size_t(fc.size));
   Int at = 0;
   for (Int n = 0; n < count; n++) {
     FastOp&          op = fc.ops[n];
@@ -421,8 +461,21 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
     op.ins = &ins;
     op.handler = ins.handler < UInt(ScriptHandlerElms) ? ScriptHandlers[ins.handler] : null;
     fc.index[at >> 2] = n;
+    Int start = at;
     at += ins.size();
     Int kind = op.handler ? table.kind(op.handler) : FAST_GENERIC;
+    // An engine binding with the operands its wrapper reads (it reads its
+    // own count, so a copy of another count would not be what it reads)
+    // runs on its resolved copy.
+    if (kind == FAST_GENERIC && op.handler && ins.operands >= 0 && ExpectedOperands(op.handler) == ins.operands) {
+      CodeInstruction& copy = *reinterpret_cast<CodeInstruction*>(fc.resolved.data() + start);
+      const CodeOperand* o = ins.op();
+      for (Int k = 0; k < ins.operands; k++) copy.op()[k] = ResolveBound(o[k], env);
+      op.kind = FAST_BIND;
+      op.bound = &copy;
+      op.boundNext = reinterpret_cast<Byte*>(&copy) + ins.size();
+      continue;
+    }
     if (kind == FAST_GENERIC || ins.operands > FAST_OPERANDS) continue;
     const CodeOperand* o = ins.op();
     Bool               ok = true;
@@ -609,7 +662,7 @@ void CodeEnvironment::execute() {
     return;
   }
   static const void* const labels[FAST_KINDS] = {
-      &&L_GENERIC, &&L_END, &&L_GOTO, &&L_GOTO_END, &&L_GOTO_IF, &&L_GOTO_IFN, &&L_SET4, &&L_SET8, &&L_CALL,
+      &&L_GENERIC, &&L_END, &&L_GOTO, &&L_GOTO_END, &&L_GOTO_IF, &&L_GOTO_IFN, &&L_SET4, &&L_SET8, &&L_CALL, &&L_BIND,
       &&L_LOOP_INC_LESS, &&L_LOOP_INC_LESS_EQUAL, &&L_LOOP_INC_NOT_EQUAL, &&L_LOOP_DEC_GREATER,
       &&L_LOOP_DEC_GREATER_EQUAL, &&L_LOOP_DEC_NOT_EQUAL, &&L_LOOP_INC_LESS_D, &&L_LOOP_INC_LESS_EQUAL_D,
       &&L_LOOP_INC_NOT_EQUAL_D, &&L_LOOP_DEC_GREATER_D, &&L_LOOP_DEC_GREATER_EQUAL_D, &&L_LOOP_DEC_NOT_EQUAL_D,
@@ -696,6 +749,21 @@ L_GENERIC: {
     callLimit = callRoom();
   }
   op = decoded(Int(func - funcs)).at(next);
+  if (!op) BadTarget();
+  DISPATCH();
+}
+L_BIND: {
+  // As L_GENERIC, on the copy; a wrapper neither calls nor returns, so only
+  // where it goes on is checked.
+  ip = reinterpret_cast<Byte*>(op->ins);
+  RECORD();
+  Byte* next = op->handler(*op->bound, *this);
+  if (next == op->boundNext) [[likely]] NEXT();
+  // Elsewhere in the copy: the same place of the canonical bytes.
+  FastCode& fc = fast[Int(func - funcs)];
+  Byte*     copy = fc.resolved.data();
+  if (next >= copy && next <= copy + fc.size) next = fc.code + (next - copy);
+  op = fc.at(next);
   if (!op) BadTarget();
   DISPATCH();
 }

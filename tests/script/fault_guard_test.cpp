@@ -68,6 +68,25 @@ Asm NullElementRead() {
   return a;
 }
 
+// An engine binding on a stray object (a reference local holding a stray
+// address; a null one would stop the sanitizers' check of the method's
+// object before the read).
+Asm StrayBoundObject() {
+  Asm a;
+  a.add("set const 8", {Stack(8), Imm(0x10)});
+  a.add("Flt MV.Vec2.length()const", {Stack(16), StackRef(8)});
+  return a;
+}
+
+// An engine binding returning a reference, its result slot a member of a
+// method object that is null (so the slot lies at a stray address).
+Asm NullBoundResultSlot() {
+  Asm a;
+  a.add("set const 8", {Stack(8), Imm(0)});
+  a.add("MV.Vec2& MV.Vec2.operator*=(Flt)", {Operand(OPERAND_OBJECT_REF, 16), Stack(16), Stack(24)});
+  return a;
+}
+
 Bool SameAction(int sig, const struct sigaction& a) {
   struct sigaction now;
   sigaction(sig, nullptr, &now);
@@ -99,7 +118,9 @@ TEST(FaultGuardTest, MemoryFaultsEndTheRunAndTheProcessGoesOn) {
   } rows[] = {{"null read", NullRead(), 32},
                {"stray write", StrayWrite(), 64},
                {"element write through null", NullElementWrite(), 120},
-               {"element read through null", NullElementRead(), 32}};
+               {"element read through null", NullElementRead(), 32},
+               {"binding on a stray object", StrayBoundObject(), 32},
+               {"binding's result slot through a null object", NullBoundResultSlot(), 32}};
   for (Bool debug : {true, false})
     for (Bool predecoded : {true, false}) // the machine's decoded form and its canonical loop alike
       for (const Row& r : rows) {
