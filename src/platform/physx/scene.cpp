@@ -252,6 +252,7 @@ static bool Buildable(const NxActorDesc& desc) {
   btScalar weight = 0;
   for (const NxShapeDesc* s : desc.shapes) {
     if (!s || !MakeBtShape(*s)) return false;
+    if (s->type != NX_SHAPE_PLANE && !Finite(s->localPose)) return false;
     if (desc.body && s->type == NX_SHAPE_PLANE) return false;
     // The runtime simulates no triangle mesh on a moving body.
     if (desc.body && s->type == NX_SHAPE_MESH && !(desc.body->flags & NX_BF_KINEMATIC)) return false;

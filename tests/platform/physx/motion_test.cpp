@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "platform/physx/runtime_fixture.h"
@@ -223,6 +224,8 @@ TEST_F(RuntimeMotionTest, DescriptionsTheRuntimeCannotBuildGiveNull) {
   NxBoxShapeDesc   flat;
   flat.dimensions = NxVec3(1, 0, 1);
   NxBoxShapeDesc   b;
+  NxBoxShapeDesc   lost; // its place relative to the actor is not a number
+  lost.localPose.t = NxVec3(0, std::numeric_limits<NxReal>::quiet_NaN(), 0);
   NxBodyDesc       body;
   struct Row {
     const char*        what;
@@ -234,6 +237,8 @@ TEST_F(RuntimeMotionTest, DescriptionsTheRuntimeCannotBuildGiveNull) {
       {"dynamic plane", &p, true, 1},
       {"box without size", &flat, false, 0},
       {"dynamic without mass", &b, true, 0},
+      {"static shape placed nowhere", &lost, false, 0},
+      {"dynamic shape placed nowhere", &lost, true, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
