@@ -36,6 +36,15 @@ struct FileXml {
   // Enters the element delivered last; automatic skipping is on from now.
   FileXml& begin() { skip = 0; return *this; }
   Bool     level();
+  // level() in one piece for the commonest item of number lists: when the
+  // next item is a word whose bytes lie at hand as characters below 0x80
+  // with no entity, ended by a blank, a control character or "<", it is
+  // consumed as level() would deliver it (kind XML_DATA) and given where
+  // it lies: `length` bytes, the byte after them one that ends any number
+  // scanned from them, valid until the next reading call. operator() is
+  // left empty. False, with at most blanks passed over, where level() must
+  // deliver the next item.
+  Bool     plainWord(CChar8*& word, Int& length);
 
   XML_TYPE   type() const { return XML_TYPE(kind); }
   const Str& operator()() const { return text.text; }
