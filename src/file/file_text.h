@@ -140,6 +140,10 @@ struct FileText {
   FileText& put(const Str& name, const VecI4& v);
   FileText& put(const Str& name, const VecB4& v);
   FileText& put(const Str& name, const Color& v);
+  // True when text may go to `file` as UTF-8 bytes built by the caller,
+  // as putLine would write them: the encoding is UTF-8 and no first half of
+  // a character waits for its second.
+  Bool      utf8Direct() const { return encoding == UTF_8 && !_pendingHigh; }
   FileText& operator++(int); // "{" line, then one level deeper
   FileText& operator--(int); // one level up, then "}" line
 
