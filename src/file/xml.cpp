@@ -154,27 +154,6 @@ Bool FileXml::level() {
   return _next();
 }
 
-Bool FileXml::plainWord(CChar8*& word, Int& length) {
-  if (state != 0 || skip == 1) return false;
-  FileText& t = text;
-  t._skipBlanks(); // as content reading passes over them before a word
-  Int         n;
-  const Byte* p = t._plainBytes(n);
-  if (!p) return false;
-  Int j = 0;
-  while (j < n && p[j] > 32 && p[j] < 0x80 && p[j] != '<' && p[j] != '&') j++;
-  // The word must end here, where the content rules end it; an entity, a
-  // byte of a longer character or the end of the bytes at hand go the long way.
-  if (!j || j == n || (p[j] > 32 && p[j] != '<')) return false;
-  if (p[j] == '<') state = 1; // the tag after the word is read next
-  word = reinterpret_cast<CChar8*>(p);
-  length = j;
-  t._consumeBytes(j + 1);
-  t.text.clear();
-  kind = XML_DATA;
-  return true;
-}
-
 void FileXml::_skipPast(Char c) {
   if (c == '>') text._skipRun(PAST_GT_STOPS.stop);
   else if (c == '"') text._skipRun(PAST_QUOTE_STOPS.stop);

@@ -39,16 +39,15 @@ namespace {
 template <typename T, typename Convert> void ReadDaeNumbers(FileXml& x, Memc<T>& out, Convert convert) {
   x.begin();
   for (;;) {
-    CChar8* w;
-    Int     n;
-    CalcValue v;
-    if (x.plainWord(w, n)) {
+    x.plainWords([&](CChar8* w, Int) {
+      CalcValue v;
       _TextNumberWide(w, v);
-    } else {
-      if (!x.level()) break;
-      if (x.type() != XML_DATA) continue;
-      _TextNumber(x()(), v);
-    }
+      out.New() = convert(v);
+    });
+    if (!x.level()) break;
+    if (x.type() != XML_DATA) continue;
+    CalcValue v;
+    _TextNumber(x()(), v);
     out.New() = convert(v);
   }
 }

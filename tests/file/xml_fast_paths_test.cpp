@@ -89,8 +89,8 @@ TEST(XmlFastPaths, RunsGiveTheItemsOfCharacterReading) {
   }
 }
 
-// The same flat reading with plainWord taken first wherever it gives a
-// word: its words, state and position are those level() gives.
+// The same flat reading with plainWords taken first wherever it gives
+// words: its words, state and position are those level() gives.
 std::string ItemsWithPlainWords(const std::vector<Byte>& doc, UInt block) {
   FileXml x;
   x.readMem(doc.empty() ? nullptr : doc.data(), UInt(doc.size()));
@@ -102,14 +102,16 @@ std::string ItemsWithPlainWords(const std::vector<Byte>& doc, UInt block) {
   }
   std::string out;
   for (Int guard = 0; guard < 200000 && !x.text.end(); guard++) {
-    CChar8* w;
-    Int     n;
-    if (x.plainWord(w, n)) {
-      EXPECT_EQ(x.type(), XML_DATA);
-      EXPECT_FALSE(x().is());
+    Bool any = false;
+    x.plainWords([&](CChar8* w, Int n) {
       std::string t;
       for (Int i = 0; i < n; i++) t += std::to_string(Int(Byte(w[i]))) + ",";
       out += "0:" + t + "=" + Text(x.param()) + " ";
+      any = true;
+    });
+    if (any) {
+      EXPECT_EQ(x.type(), XML_DATA);
+      EXPECT_FALSE(x().is());
       continue;
     }
     if (!x.level()) {
@@ -119,6 +121,14 @@ std::string ItemsWithPlainWords(const std::vector<Byte>& doc, UInt block) {
     out += std::to_string(Int(x.type())) + ":" + Text(x()) + "=" + Text(x.param()) + " ";
   }
   return out;
+}
+
+// plainWords passes over the blanks after the last word at once: whether a
+// last level() at the end of the data (false) is called is the reading
+// loop's affair, so such ends are left out of the comparison.
+std::string WithoutEnds(std::string items) {
+  while (items.size() >= 2 && items.compare(items.size() - 2, 2, "/ ") == 0) items.resize(items.size() - 2);
+  return items;
 }
 
 TEST(XmlFastPaths, PlainWordsAreTheWordsOfLevel) {
@@ -133,7 +143,8 @@ TEST(XmlFastPaths, PlainWordsAreTheWordsOfLevel) {
     std::string       text = r;
     std::vector<Byte> doc(text.begin(), text.end());
     std::string       chars = Items(doc, [&](File& f) { f.readMem(doc.data(), UInt(doc.size()), &plain); });
-    for (UInt block : {0u, 1u, 3u, 16u}) EXPECT_EQ(ItemsWithPlainWords(doc, block), chars) << r << " in blocks of " << block;
+    for (UInt block : {0u, 1u, 3u, 16u})
+      EXPECT_EQ(WithoutEnds(ItemsWithPlainWords(doc, block)), WithoutEnds(chars)) << r << " in blocks of " << block;
   }
   // Damaged documents in the three encodings, also in blocks that cut words.
   std::mt19937 rng(57);
@@ -141,7 +152,8 @@ TEST(XmlFastPaths, PlainWordsAreTheWordsOfLevel) {
     std::vector<Byte> doc = RandomDoc(rng, round % 3);
     SCOPED_TRACE(round);
     std::string chars = Items(doc, [&](File& f) { f.readMem(doc.data(), UInt(doc.size()), &plain); });
-    for (UInt block : {0u, 5u}) ASSERT_EQ(ItemsWithPlainWords(doc, block), chars) << "blocks of " << block;
+    for (UInt block : {0u, 5u})
+      ASSERT_EQ(WithoutEnds(ItemsWithPlainWords(doc, block)), WithoutEnds(chars)) << "blocks of " << block;
   }
 }
 
