@@ -208,8 +208,12 @@ TEST(TextScan, WideRulesOverBytesAreTheWideScan) {
     CChar*         eb = _TextNumber(w.c_str(), b);
     EXPECT_EQ(a.type, b.type) << r;
     EXPECT_EQ(ea - r, eb - w.c_str()) << r;
-    if (a.type == CVAL_INT) EXPECT_EQ(a.i, b.i) << r;
-    if (a.type == CVAL_REAL) EXPECT_EQ(std::memcmp(&a.r, &b.r, sizeof(Dbl)), 0) << r;
+    if (a.type == CVAL_INT) {
+      EXPECT_EQ(a.i, b.i) << r;
+    }
+    if (a.type == CVAL_REAL) {
+      EXPECT_EQ(std::memcmp(&a.r, &b.r, sizeof(Dbl)), 0) << r;
+    }
   }
 }
 } // namespace
