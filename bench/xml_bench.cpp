@@ -128,7 +128,10 @@ void BM_Libxml2Save(benchmark::State& state) {
 }
 MV_BENCHMARK(BM_Libxml2Save) XML_SIZES;
 
-// Into memory, indented, as XmlData saves.
+// Into growable memory, indented, as XmlData saves: three spaces a level,
+// the UTF-8 mark and no declaration, so that both write the same bytes but
+// for the CR that ends each of XmlData's lines (pugixml ends them with LF
+// alone and has no other choice).
 struct PugiStringWriter : pugi::xml_writer {
   std::string out;
   void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
@@ -140,7 +143,7 @@ void BM_PugixmlSave(benchmark::State& state) {
   I64 bytes = 0;
   for (auto _ : state) {
     PugiStringWriter w;
-    d.save(w, "  ");
+    d.save(w, "   ", pugi::format_indent | pugi::format_no_declaration | pugi::format_write_bom);
     bytes = I64(w.out.size());
     benchmark::DoNotOptimize(w.out.data());
   }

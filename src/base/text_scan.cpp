@@ -44,6 +44,15 @@ template <typename C, Bool WIDE, UInt BASE> const C* ScanDigits(const C* t, Bool
   Dbl  scale = 1;       // of the next fraction digit
   Bool real = false, fraction = false, digits = false, exponent = false;
   Int  tenth = 0;        // decimal fraction digits taken from the table
+  if (base == 10) {
+    // The leading digits while the integer surely stays one (what the
+    // loop below would do for them, without its other tests).
+    constexpr U64 KEEP = WIDE ? 42949672u : 0x8000000u; // below it, u * 10 + 9 is kept
+    for (UInt dec; (dec = UInt(*t) - UInt('0')) <= 9 && u < KEEP; t++) {
+      u = u * 10 + dec;
+      digits = true;
+    }
+  }
   for (;; t++) {
     C    c = *t;
     UInt dec = UInt(c) - UInt('0');
@@ -54,6 +63,12 @@ template <typename C, Bool WIDE, UInt BASE> const C* ScanDigits(const C* t, Bool
       if (c == C('.')) {
         if (!real) d = Dbl(u);
         real = fraction = true;
+        if (base == 10) // the fraction's digits from the table, as below
+          for (UInt f; tenth < TENTHS && (f = UInt(t[1]) - UInt('0')) <= 9; t++) {
+            scale = Tenths.s[tenth++];
+            d += Int(f) * scale;
+            digits = true;
+          }
         continue;
       }
       if (base == 10 && (c == C('e') || c == C('E')) && (WIDE || fraction)) {
@@ -152,6 +167,7 @@ template <typename C> VecB4 ReadVecB4(const C* t) {
 
 CChar8* _TextNumber(CChar8* t, CalcValue& out) { return ScanNumber<Char8, false>(t, out); }
 CChar*  _TextNumber(CChar* t, CalcValue& out) { return ScanNumber<Char, true>(t, out); }
+CChar8* _TextNumberWide(CChar8* t, CalcValue& out) { return ScanNumber<Char8, true>(t, out); }
 
 Int   TextInt(CChar8* t) { return ReadInt(t); }
 Int   TextInt(CChar* t) { return ReadInt(t); }

@@ -28,6 +28,10 @@ struct VecB4;
 // a null text.
 CChar8* _TextNumber(CChar8* t, CalcValue& out);
 CChar*  _TextNumber(CChar* t, CalcValue& out);
+// The wide scanner's rules over 8-bit text of characters below 0x80: the
+// value a wide text of the same characters gives, for readers that take
+// plain words where they lie in their bytes.
+CChar8* _TextNumberWide(CChar8* t, CalcValue& out);
 
 Int   TextInt(CChar8* t);  // reals round half away from zero, saturating
 Int   TextInt(CChar* t);

@@ -275,6 +275,17 @@ void FileText::_skipBlanks() {
   }
 }
 
+const Byte* FileText::_plainBytes(Int& n) const {
+  n = 0;
+  if (_pendingLow || (encoding != UTF_8 && encoding != ANSI)) return null;
+  if (encoding == ANSI) {
+    Bool ascii_kept;
+    AnsiMap(ascii_kept);
+    if (!ascii_kept) return null;
+  }
+  return file._peekRun(n);
+}
+
 void FileText::getChars(Memc<Char>& out) {
   Bool        ascii_kept;
   const Char* map = AnsiMap(ascii_kept);

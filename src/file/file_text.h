@@ -140,6 +140,10 @@ struct FileText {
   FileText& put(const Str& name, const VecI4& v);
   FileText& put(const Str& name, const VecB4& v);
   FileText& put(const Str& name, const Color& v);
+  // True when text may go to `file` as UTF-8 bytes built by the caller,
+  // as putLine would write them: the encoding is UTF-8 and no first half of
+  // a character waits for its second.
+  Bool      utf8Direct() const { return encoding == UTF_8 && !_pendingHigh; }
   FileText& operator++(int); // "{" line, then one level deeper
   FileText& operator--(int); // one level up, then "}" line
 
@@ -178,6 +182,11 @@ struct FileText {
   // line ends between markup) where they are plain bytes at hand, as
   // getChar one by one would; stops at anything else, a 0 included.
   void _skipBlanks();
+  // The bytes at hand from the position where each byte below 0x80 is the
+  // character of that code (UTF-8, or ANSI whose code page keeps them, with
+  // no half character pending), and their count; null when there are none.
+  const Byte* _plainBytes(Int& n) const;
+  void        _consumeBytes(Int n) { file._consume(n); } // of those bytes
   // getWord (value false) and getValue in one piece where the whole text
   // lies in plain bytes at hand: the separators before it passed over, the
   // characters `stop` leaves into the accumulator, and the one separator

@@ -190,9 +190,133 @@ struct Line {
   }
 };
 
+// Lines of a UTF-8 text built as its bytes: each piece escaped and
+// converted in one pass into a buffer that goes to the File in large
+// pieces. The bytes are those FileText::putLine writes for the UTF-16 line
+// (indentation, the units as UTF-8 with surrogate pairs joined, CR LF): the
+// pieces the writer joins are split only before markup, which is never
+// the second half of a pair, so converting them one by one changes nothing.
+struct Utf8Line {
+  static constexpr Int SIZE = 1 << 16;
+  FileText& f;
+  Byte*     buf;
+  Byte*     o;
+  Bool      started = false; // the line's indentation is written
+
+  explicit Utf8Line(FileText& f) : f(f), buf(static_cast<Byte*>(Alloc(SIZE))), o(buf) {}
+  Utf8Line(const Utf8Line&) = delete;
+  Utf8Line& operator=(const Utf8Line&) = delete;
+  ~Utf8Line() {
+    flush();
+    Free(buf);
+  }
+
+  void flush() {
+    if (o > buf) f.file.put(buf, Int(o - buf));
+    o = buf;
+  }
+  void room(Int k) { // k at most SIZE
+    if (buf + SIZE - o < k) flush();
+  }
+  // The indentation at the depth the line is begun at: FileText::putLine's
+  // depth, as no line of the writer changes the depth before it is put.
+  void start() {
+    started = true;
+    for (I64 left = f.depth > 0 ? I64(f.depth) * 3 : 0; left > 0;) {
+      room(1);
+      Int k = Int(buf + SIZE - o);
+      if (left < k) k = Int(left);
+      std::memset(o, ' ', size_t(k));
+      o += k;
+      left -= k;
+    }
+  }
+  // Characters in pieces of at most this many, each with room for its
+  // longest form: six bytes a unit (an entity; a character takes at most
+  // three, a joined pair four for its two units).
+  static constexpr Int STEP = 1024;
+  template <Bool ENCODE> void addUnits(CChar* t, Int n) {
+    if (!started) start();
+    CChar* end = t + n;
+    while (t < end) {
+      CChar* stop = end - t > STEP ? t + STEP : end;
+      room(6 * STEP + 8);
+      Byte* w = o;
+      while (t < stop) {
+#if defined(__SSE2__)
+        // Eight characters at a time while all are below 0x80 and none
+        // needs an entity.
+        if (stop - t >= 8) {
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+          __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(int16_t(0xFF80))), _mm_setzero_si128());
+          if (ENCODE)
+            plain = _mm_andnot_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('&')), _mm_cmpeq_epi16(v, _mm_set1_epi16('<'))),
+                             _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('>')),
+                                          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\'')),
+                                                       _mm_cmpeq_epi16(v, _mm_set1_epi16('"'))))),
+                plain);
+          if (_mm_movemask_epi8(plain) == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(v, v));
+            w += 8;
+            t += 8;
+            continue;
+          }
+        }
+#endif
+        Char c = *t++;
+        if (c < 0x80) {
+          if (ENCODE && c <= '>') {
+            const char* e = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '\'' ? "&apos;" : c == '"' ? "&quot;" : null;
+            if (e) {
+              while (*e) *w++ = Byte(*e++);
+              continue;
+            }
+          }
+          *w++ = Byte(c);
+        } else if (c < 0x800) {
+          w[0] = Byte(0xC0 | (c >> 6));
+          w[1] = Byte(0x80 | (c & 0x3F));
+          w += 2;
+        } else if (c >= 0xD800 && c <= 0xDBFF && t < end && *t >= 0xDC00 && *t <= 0xDFFF) {
+          UInt cp = 0x10000 + ((UInt(c) - 0xD800) << 10) + (UInt(*t++) - 0xDC00);
+          w[0] = Byte(0xF0 | (cp >> 18));
+          w[1] = Byte(0x80 | ((cp >> 12) & 0x3F));
+          w[2] = Byte(0x80 | ((cp >> 6) & 0x3F));
+          w[3] = Byte(0x80 | (cp & 0x3F));
+          w += 4;
+        } else { // a lone half stands as the three bytes of its value
+          w[0] = Byte(0xE0 | (c >> 12));
+          w[1] = Byte(0x80 | ((c >> 6) & 0x3F));
+          w[2] = Byte(0x80 | (c & 0x3F));
+          w += 3;
+        }
+      }
+      o = w;
+    }
+  }
+  void add(const Str& s) { addUnits<false>(s(), s.length()); }
+  // Markup: characters below 0x80, one byte each.
+  template <Int N> void add(const Char (&t)[N]) {
+    if (!started) start();
+    room(N);
+    for (Int i = 0; i < N - 1; i++) o[i] = Byte(t[i]);
+    o += N - 1;
+  }
+  void addEncoded(const Str& s) { addUnits<true>(s(), s.length()); }
+  void put(FileText&) {
+    if (!started) start();
+    room(2);
+    o[0] = '\r';
+    o[1] = '\n';
+    o += 2;
+    started = false;
+  }
+};
+
 // The start of a node: the whole node when it has no children (false), or
 // its first line, after which the children follow one level deeper (true).
-Bool SaveStart(const XmlNode& n, FileText& f, Bool params_in_separate_lines, Line& line) {
+template <typename Line> Bool SaveStart(const XmlNode& n, FileText& f, Bool params_in_separate_lines, Line& line) {
   line.add(u"<");
   line.add(n.name);
   // Attributes follow the name, or stand one a line, one level deeper.
@@ -232,16 +356,14 @@ Bool SaveStart(const XmlNode& n, FileText& f, Bool params_in_separate_lines, Lin
   line.put(f);
   return false;
 }
-} // namespace
 
-void XmlNode::save(FileText& f, Bool params_in_separate_lines) const {
+template <typename Line> void SaveTree(const XmlNode& root, FileText& f, Bool params_in_separate_lines, Line& line) {
   struct Frame {
     const XmlNode* node;
     Int            next; // the child to write next
   };
-  Line        line;
   Memc<Frame> open; // the nodes whose children are being written, outermost first
-  if (SaveStart(*this, f, params_in_separate_lines, line)) open.New() = {this, 0};
+  if (SaveStart(root, f, params_in_separate_lines, line)) open.New() = {&root, 0};
   while (open.elms()) {
     Frame& top = open.last();
     if (top.next < top.node->nodes.elms()) {
@@ -255,6 +377,17 @@ void XmlNode::save(FileText& f, Bool params_in_separate_lines) const {
       line.put(f);
       open.removeLast();
     }
+  }
+}
+} // namespace
+
+void XmlNode::save(FileText& f, Bool params_in_separate_lines) const {
+  if (f.utf8Direct()) {
+    Utf8Line line(f);
+    SaveTree(*this, f, params_in_separate_lines, line);
+  } else {
+    Line line;
+    SaveTree(*this, f, params_in_separate_lines, line);
   }
 }
 

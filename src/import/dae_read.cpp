@@ -3,6 +3,7 @@
 // their own (dae_read_geometry.cpp, dae_read_material.cpp).
 #include "import/dae_read.h"
 
+#include "base/calc_value.h"
 #include "base/text_scan.h"
 #include "import/dae_read_util.h"
 
@@ -32,16 +33,32 @@ Str ReadDaeText(FileXml& x) {
   return s;
 }
 
-void ReadDaeInts(FileXml& x, Memc<Int>& out) {
+namespace {
+// Every word of the element as a number: plain words where they lie, the
+// others as level() delivers them, each scanned by the same rules.
+template <typename T, typename Convert> void ReadDaeNumbers(FileXml& x, Memc<T>& out, Convert convert) {
   x.begin();
-  while (x.level())
-    if (x.type() == XML_DATA) out.New() = TextInt(x()());
+  for (;;) {
+    x.plainWords([&](CChar8* w, Int) {
+      CalcValue v;
+      _TextNumberWide(w, v);
+      out.New() = convert(v);
+    });
+    if (!x.level()) break;
+    if (x.type() != XML_DATA) continue;
+    CalcValue v;
+    _TextNumber(x()(), v);
+    out.New() = convert(v);
+  }
+}
+} // namespace
+
+void ReadDaeInts(FileXml& x, Memc<Int>& out) {
+  ReadDaeNumbers(x, out, [](const CalcValue& v) { return v.asInt(); });
 }
 
 void ReadDaeFlts(FileXml& x, Memc<Flt>& out) {
-  x.begin();
-  while (x.level())
-    if (x.type() == XML_DATA) out.New() = Flt(TextDbl(x()()));
+  ReadDaeNumbers(x, out, [](const CalcValue& v) { return Flt(v.asDbl()); });
 }
 
 void ReadDaeNames(FileXml& x, Memc<Str8>& out) {

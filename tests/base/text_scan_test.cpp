@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "base/calc_value.h"
@@ -187,5 +188,32 @@ TEST(TextScan, FractionDigitsScaleByRepeatedDivision) {
   }
   EXPECT_EQ(TextDbl("0x1.8"), expected("8", 1, 16));
   EXPECT_EQ(TextDbl("0b10.011"), expected("011", 2, 2));
+}
+} // namespace
+
+namespace {
+// The wide rules over bytes: the same kind, bits and end as the wide
+// scanner on the same characters, around the integer limits of both
+// scanners and the table of fraction scales.
+TEST(TextScan, WideRulesOverBytesAreTheWideScan) {
+  const char* rows[] = {"42949671",   "42949672",   "429496729",   "429496730",  "4294967295", "134217727",
+                        "134217728",  "1342177279", "1342177280",  "-42949672.5", "1e3",       "2E-2",
+                        "0.000000000000000000000000017", "7.1234567890123456789012345", "1.2.3", "0x1F.8",
+                        "0b101",      "-.5",        "e5",          "5e",         "12 34",      "",
+                        "99999999999999999999", "3.",  "-0", "1,5"};
+  for (const char* r : rows) {
+    std::u16string w(r, r + std::char_traits<char>::length(r));
+    CalcValue      a, b;
+    CChar8*        ea = _TextNumberWide(r, a);
+    CChar*         eb = _TextNumber(w.c_str(), b);
+    EXPECT_EQ(a.type, b.type) << r;
+    EXPECT_EQ(ea - r, eb - w.c_str()) << r;
+    if (a.type == CVAL_INT) {
+      EXPECT_EQ(a.i, b.i) << r;
+    }
+    if (a.type == CVAL_REAL) {
+      EXPECT_EQ(std::memcmp(&a.r, &b.r, sizeof(Dbl)), 0) << r;
+    }
+  }
 }
 } // namespace

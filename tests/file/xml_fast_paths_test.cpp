@@ -89,6 +89,74 @@ TEST(XmlFastPaths, RunsGiveTheItemsOfCharacterReading) {
   }
 }
 
+// The same flat reading with plainWords taken first wherever it gives
+// words: its words, state and position are those level() gives.
+std::string ItemsWithPlainWords(const std::vector<Byte>& doc, UInt block) {
+  FileXml x;
+  x.readMem(doc.empty() ? nullptr : doc.data(), UInt(doc.size()));
+  if (block) {
+    I64 start = x.text.file.pos();
+    x.text.file.writeMem(block);
+    x.text.file.put(doc.data(), Int(doc.size()));
+    x.text.file.pos(start);
+  }
+  std::string out;
+  for (Int guard = 0; guard < 200000 && !x.text.end(); guard++) {
+    Bool any = false;
+    x.plainWords([&](CChar8* w, Int n) {
+      std::string t;
+      for (Int i = 0; i < n; i++) t += std::to_string(Int(Byte(w[i]))) + ",";
+      out += "0:" + t + "=" + Text(x.param()) + " ";
+      any = true;
+    });
+    if (any) {
+      EXPECT_EQ(x.type(), XML_DATA);
+      EXPECT_FALSE(x().is());
+      continue;
+    }
+    if (!x.level()) {
+      out += "/ ";
+      continue;
+    }
+    out += std::to_string(Int(x.type())) + ":" + Text(x()) + "=" + Text(x.param()) + " ";
+  }
+  return out;
+}
+
+// plainWords passes over the blanks after the last word at once: whether a
+// last level() at the end of the data (false) is called is the reading
+// loop's affair, so such ends are left out of the comparison.
+std::string WithoutEnds(std::string items) {
+  while (items.size() >= 2 && items.compare(items.size() - 2, 2, "/ ") == 0) items.resize(items.size() - 2);
+  return items;
+}
+
+TEST(XmlFastPaths, PlainWordsAreTheWordsOfLevel) {
+  // Words of numbers beside every kind of markup, entity and character.
+  const char* rows[] = {
+      "<a>1 2.5\t-3e2\n0x1F</a>",    "<a v=\"1 2\">3<b/>4 <!-- 5 -->6</a>", "<a>1&amp;2 3&lt; 4</a>",
+      "<a>1\xC3\xBC 2 \xE2\x82\xAC" "3</a>", "<a>7\x01" "8\r\n9</a>",           "<a>10<?x?>11</a>12",
+      "<a>1 2",                       "<a>x</a> y <b>z</b>",
+  };
+  Secure plain;
+  for (const char* r : rows) {
+    std::string       text = r;
+    std::vector<Byte> doc(text.begin(), text.end());
+    std::string       chars = Items(doc, [&](File& f) { f.readMem(doc.data(), UInt(doc.size()), &plain); });
+    for (UInt block : {0u, 1u, 3u, 16u})
+      EXPECT_EQ(WithoutEnds(ItemsWithPlainWords(doc, block)), WithoutEnds(chars)) << r << " in blocks of " << block;
+  }
+  // Damaged documents in the three encodings, also in blocks that cut words.
+  std::mt19937 rng(57);
+  for (Int round = 0; round < 3000; round++) {
+    std::vector<Byte> doc = RandomDoc(rng, round % 3);
+    SCOPED_TRACE(round);
+    std::string chars = Items(doc, [&](File& f) { f.readMem(doc.data(), UInt(doc.size()), &plain); });
+    for (UInt block : {0u, 5u})
+      ASSERT_EQ(WithoutEnds(ItemsWithPlainWords(doc, block)), WithoutEnds(chars)) << "blocks of " << block;
+  }
+}
+
 // A loaded tree, and the tree the pull reader's items make when every
 // element is entered, in one form: name, "@" attributes, "#" words, then
 // the children, each text with its length.
@@ -279,6 +347,58 @@ TEST(XmlFastPaths, SavedValuesAndWordsAreXmlEncode) {
   }
 }
 // Text from characters at hand in the ANSI code page: what Str8 makes of it.
+// A UTF-8 save is built as bytes: the same bytes as the UTF-16 save's
+// lines each written with putLine in UTF-8, for trees with indentation,
+// attributes on lines of their own, characters of every length, halves of
+// pairs alone and joined, and texts long enough to fill the output's
+// buffer several times over.
+TEST(XmlFastPaths, Utf8SaveIsTheUtf16LinesInUtf8) {
+  static const char16_t pool[] = u"ab&<>'\"\u00FC\u20AC\xD83D\xDE00 \u07FF\u0800\xDBFF\xDFFF\x7F";
+  std::mt19937          rng(58);
+  for (Int round = 0; round < 200; round++) {
+    XmlData d;
+    XmlNode* n = &d.getNode(u"r\u00FC");
+    for (Int depth = Int(rng() % 6); depth > 0; depth--) {
+      for (Int p = Int(rng() % 3); p > 0; p--) {
+        Str value;
+        Int len = rng() % 8 == 0 ? Int(rng() % 30000) : Int(rng() % 20);
+        for (Int k = 0; k < len; k++) value += Char(pool[rng() % (sizeof(pool) / 2 - 1)]);
+        n->params.New().set(Str(u"p") + Int(p), value);
+      }
+      for (Int w = Int(rng() % 3); w > 0; w--) {
+        Str word;
+        for (Int k = Int(rng() % 12); k >= 0; k--) word += Char(pool[rng() % (sizeof(pool) / 2 - 1)]);
+        n->data.New() = word;
+      }
+      if (rng() % 2) n->nodes.New().set(u"leaf");
+      n = &n->nodes.New().set(u"c");
+    }
+    for (Bool separate : {false, true}) {
+      SCOPED_TRACE(std::to_string(round) + (separate ? " separate" : ""));
+      FileText u8, u16, want;
+      u8.writeMem(UTF_8);
+      u8.depth = Int(rng() % 3);
+      u16.writeMem(UTF_16);
+      u16.depth = u8.depth;
+      ASSERT_TRUE(d.save(u8, separate));
+      ASSERT_TRUE(d.save(u16, separate));
+      want.writeMem(UTF_8);
+      std::string units = MVTest::WrittenString(u16.file).substr(2); // after the mark
+      Str         line;
+      for (size_t i = 0; i + 1 < units.size(); i += 2) {
+        Char c = Char(Byte(units[i]) | Byte(units[i + 1]) << 8);
+        if (c == '\n') {
+          want.putLine(line);
+          line.clear();
+        } else if (c != '\r') {
+          line += c;
+        }
+      }
+      ASSERT_EQ(MVTest::WrittenString(u8.file), MVTest::WrittenString(want.file));
+    }
+  }
+}
+
 TEST(XmlFastPaths, AnsiTextIsTheStr8Conversion) {
   std::mt19937 rng(58);
   for (Int round = 0; round < 2000; round++) {

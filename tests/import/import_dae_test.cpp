@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,63 @@ TEST(DaeMatrix, WordsAreRowsAndTheBottomRowIsIgnored) {
     EXPECT_TRUE(MVTest::VecNear(m.x, r.want.x) && MVTest::VecNear(m.y, r.want.y) && MVTest::VecNear(m.z, r.want.z) &&
                 MVTest::VecNear(m.pos, r.want.pos))
         << r.words;
+  }
+}
+
+// Number lists: words taken where they lie in the bytes read as the words
+// level() delivers, through TextDbl and TextInt, also where the document
+// reaches the reader in blocks that cut its words.
+TEST(DaeNumbers, ListsReadEveryWordByTheWideRules) {
+  struct Row {
+    const char*      words;
+    std::vector<Flt> flts;
+    std::vector<Int> ints;
+  };
+  const Row rows[] = {
+      {"1 2.5 -3", {1, 2.5f, -3}, {1, 3, -3}},
+      // Exponents without a fraction, bases, signs and separators as the
+      // wide scanner reads them (not the 8-bit one, which takes "1e3" as 1).
+      {"1e3 0x1F 0b101 -.5 1,5 +2 e1", {1000, 31, 5, -0.5f, 1, 0, 0}, {1000, 31, 5, -1, 1, 0, 0}},
+      // Entities, comments, other elements and characters beyond ASCII.
+      {"4&amp;5 <!-- 6 --> 7<b>8</b>9 1\xC3\xBC 2", {4, 7, 9, 1, 2}, {4, 7, 9, 1, 2}},
+      // Control characters end words; a 3-digit word after a long one.
+      {"\t12345678901\r\n123\x01" "4", {12345678901.0f, 123, 4}, {INT_MAX, 123, 4}},
+      {"", {}, {}},
+  };
+  for (const Row& r : rows) {
+    const std::string text = std::string("<float_array>") + r.words + "</float_array><after>5</after>";
+    for (UInt block : {0u, 1u, 4u, 7u}) {
+      SCOPED_TRACE(std::string(r.words) + " in blocks of " + std::to_string(block));
+      auto open = [&](FileXml& x) {
+        x.readMem(text.data(), UInt(text.size()));
+        if (block) {
+          x.text.file.writeMem(block);
+          x.text.file.put(text.data(), Int(text.size()));
+          x.text.file.pos(0);
+        }
+        x.begin();
+        EXPECT_TRUE(x.level());
+      };
+      // After the list the reader stands where level() would: the next
+      // element follows.
+      auto next = [](FileXml& x) {
+        EXPECT_TRUE(x.level());
+        EXPECT_TRUE(x.type() == XML_NODE && x.cur("after"));
+      };
+      FileXml   a, b;
+      Memc<Flt> flts;
+      Memc<Int> ints;
+      open(a);
+      ReadDaeFlts(a, flts);
+      next(a);
+      open(b);
+      ReadDaeInts(b, ints);
+      next(b);
+      std::vector<Flt> got_flts(flts.data(), flts.data() + flts.elms());
+      std::vector<Int> got_ints(ints.data(), ints.data() + ints.elms());
+      EXPECT_EQ(got_flts, r.flts);
+      EXPECT_EQ(got_ints, r.ints);
+    }
   }
 }
 
