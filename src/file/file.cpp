@@ -117,11 +117,20 @@ constexpr Int FILE_FIRST_READ = 65536;
 Bool File::_openRead(const Str& name, Secure* cipher) {
   del();
   if (!name.is()) return false;
-  Ptr buffer = Alloc(FILE_FIRST_READ);
+  // The name, then (a relative one) under the data path; a folder is not a file.
+  Ptr buffer = null;
   I64 got = 0, length = 0;
-  Int fd = Platform::FileOpenRead(SysView(name), buffer, FILE_FIRST_READ, got, length);
-  if (fd < 0 && *DataPath() && !FullSysPath(name))
-    fd = Platform::FileOpenRead(SysView(Str(DataPath()) + name), buffer, FILE_FIRST_READ, got, length);
+  Int fd = -1;
+  for (Int at = 0; at < 2 && fd < 0; at++) {
+    if (at && (!*DataPath() || FullSysPath(name))) break;
+    fd = Platform::FileOpenReading(at ? SysView(Str(DataPath()) + name) : SysView(name));
+    if (fd < 0) continue;
+    if (!buffer) buffer = Alloc(FILE_FIRST_READ); // only once there is a file to read
+    if (!Platform::FileReadFirst(fd, buffer, FILE_FIRST_READ, got, length)) {
+      Platform::FileClose(fd);
+      fd = -1;
+    }
+  }
   if (fd < 0) {
     Free(buffer);
     return false;

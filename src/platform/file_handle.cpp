@@ -85,24 +85,22 @@ int FileOpen(std::u16string_view path, FileAccess access, int64_t& length) {
   }
 }
 
-int FileOpenRead(std::u16string_view path, void* data, int64_t size, int64_t& got, int64_t& length) {
-  got = length = 0;
+int FileOpenReading(std::u16string_view path) {
   if (path.empty() || Faulted("FileOpen")) return -1;
   // Not blocking: a pipe or terminal opened by name does not hold the
   // opening up waiting for bytes (its read comes back empty-handed and the
   // length is taken as FileOpen takes it); regular files ignore the flag.
-  int fd = OpenExisting(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
+  return OpenExisting(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+bool FileReadFirst(int fd, void* data, int64_t size, int64_t& got, int64_t& length) {
+  got = length = 0;
   ssize_t r = -1;
   // While a test arms faults, reads are left to FileRead, whose faults
   // they count on.
   const bool reads = size > 0 && !FileFaults().armed();
   if (reads) do r = ::read(fd, data, size_t(size)); while (r < 0 && errno == EINTR);
-  if (reads && r < 0 && errno == EISDIR) { // a folder is not a file
-    ::close(fd);
-    errno = EISDIR;
-    return -1;
-  }
+  if (reads && r < 0 && errno == EISDIR) return false; // a folder is not a file
   bool regular = true;
   if (r >= 0 && r < size) {
     // A read of a file that comes back short has met its end.
@@ -110,10 +108,21 @@ int FileOpenRead(std::u16string_view path, void* data, int64_t size, int64_t& go
   } else {
     // Filled (more may follow) or failed (later reads try again): the
     // length from the file itself.
-    if (!ReadableLength(fd, length, regular)) { ::close(fd); return -1; }
+    if (!ReadableLength(fd, length, regular)) return false;
     got = r > 0 ? r : 0;
   }
   if (!regular) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK); // later reads wait, as FileOpen's
+  return true;
+}
+
+int FileOpenRead(std::u16string_view path, void* data, int64_t size, int64_t& got, int64_t& length) {
+  got = length = 0;
+  int fd = FileOpenReading(path);
+  if (fd >= 0 && !FileReadFirst(fd, data, size, got, length)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
   return fd;
 }
 
