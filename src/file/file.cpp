@@ -108,7 +108,47 @@ Bool File::_openStd(const Str& name, Int access, Secure* cipher) {
   return true;
 }
 
-Bool File::readStdTry(const Str& name, Secure* cipher) { return _openStd(name, Platform::FILE_ACCESS_READ, cipher); }
+// A file opened for reading brings its first bytes with it: one read at
+// the opening fills the buffer, and a file shorter than that buffer is known
+// whole without a separate look at its length. A longer one gets the buffer
+// its length calls for at the next refill.
+constexpr Int FILE_FIRST_READ = 65536;
+
+Bool File::_openRead(const Str& name, Secure* cipher) {
+  del();
+  if (!name.is()) return false;
+  // The name, then (a relative one) under the data path; a folder is not a file.
+  Ptr buffer = null;
+  I64 got = 0, length = 0;
+  Int fd = -1;
+  for (Int at = 0; at < 2 && fd < 0; at++) {
+    if (at && (!*DataPath() || FullSysPath(name))) break;
+    fd = Platform::FileOpenReading(at ? SysView(Str(DataPath()) + name) : SysView(name));
+    if (fd < 0) continue;
+    if (!buffer) buffer = Alloc(FILE_FIRST_READ); // only once there is a file to read
+    if (!Platform::FileReadFirst(fd, buffer, FILE_FIRST_READ, got, length)) {
+      Platform::FileClose(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) {
+    Free(buffer);
+    return false;
+  }
+  _type = FILE_STD;
+  _handle = fd;
+  _buffer = buffer;
+  _bufferSize = FILE_FIRST_READ;
+  _cipher = cipher;
+  _fileSize = length;
+  // The bytes read count only up to the length (a file cut short between
+  // the read and the look at its length).
+  _bufferFill = Int(got < length ? got : length);
+  if (_cipher && _bufferFill) _cipher->unsecure(_buffer, _buffer, UInt(_bufferFill), _cipherOffset());
+  return true;
+}
+
+Bool File::readStdTry(const Str& name, Secure* cipher) { return _openRead(name, cipher); }
 Bool File::writeTry(const Str& name, Secure* cipher) { return _openStd(name, Platform::FILE_ACCESS_WRITE, cipher); }
 Bool File::appendTry(const Str& name, Secure* cipher) { return _openStd(name, Platform::FILE_ACCESS_APPEND, cipher); }
 
@@ -201,6 +241,13 @@ Int File::_getStd(Byte* dest, Int n) {
       done += Int(r);
       _bufferPos = 0; // the buffer no longer holds the bytes just behind the position
       continue;
+    }
+    // The buffer of the first read grows to what the file's length calls for.
+    Int size = _fileSize >= FILE_BUF_SIZE ? FILE_BUF_SIZE : Int(_fileSize);
+    if (_bufferSize < size) {
+      Free(_buffer);
+      _buffer = Alloc(UIntPtr(size));
+      _bufferSize = size;
     }
     I64 r = Platform::FileRead(_handle, _buffer, MinInt(_bufferSize, _fileSize - _position));
     if (r <= 0) break;

@@ -254,6 +254,7 @@ struct File {
   // readTry(name, cipher), also telling whether the opened entry was stored compressed.
   Bool _readTry(const Str& name, Secure* cipher, Bool* compressed);
   Bool _openStd(const Str& name, Int access, Secure* cipher);
+  Bool _openRead(const Str& name, Secure* cipher); // readStdTry: the first bytes read at once
   Int  _getReturnSize(Ptr dest, Int n);
   Int  _getStd(Byte* dest, Int n);
   Bool _put(CPtr src, Int n);

@@ -22,7 +22,8 @@ Bool File::_openPak(const Pak& pak, const PakFile& file, Bool decompress) {
   if (pak.sourceType() == FILE_STD) {
     // Successive entries of one disk pak keep the handle open.
     if (!(_type == FILE_STD && !_writing && _pak == &pak && _handle >= 0)) {
-      if (!readStdTry(pak.pakName(), pak.cipher())) return false;
+      // Opened without reading ahead: the entry's bytes lie at its offset.
+      if (!_openStd(pak.pakName(), Platform::FILE_ACCESS_READ, pak.cipher())) return false;
       _pak = &pak;
     }
     _bufferFill = _bufferPos = 0;

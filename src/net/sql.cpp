@@ -301,22 +301,21 @@ Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages)
   return ok;
 }
 
-Bool SQL::_runPreparedSQLite(const Str& sql, const Memc<SQLiteBind>& binds, Str* messages) {
+Bool SQL::_runPreparedSQLite(Int prepared, const Str& sql, const Memc<SQLiteBind>& binds, Str* messages) {
   _clearResult();
-  Bool kept = SQLiteKeeps(sql);
+  // A kept statement's text passed the check when it was prepared.
+  Bool kept = prepared >= 0 || SQLiteKeeps(sql);
+  I64  utf8_size = 0; // three bytes a character at most
   for (Int i = 0; kept && i < binds.elms(); i++)
-    if (binds[i].kind == SQLiteBind::TEXT) kept = SQLiteKeeps((*binds[i].text)() + binds[i].from, binds[i].length);
+    if (binds[i].kind == SQLiteBind::TEXT) {
+      kept = SQLiteKeeps((*binds[i].text)() + binds[i].from, binds[i].length);
+      utf8_size += I64(binds[i].length) * 3;
+    }
   if (!SQLiteTakes(kept, messages)) return false;
   sqlite3_mutex* mutex = sqlite3_db_mutex(_db);
   sqlite3_mutex_enter(mutex); // so that the message read below belongs to this statement
-  sqlite3_stmt* st = null;
-  // Compared exactly: SQLite tells names apart by case beyond ASCII, which Str's == does not.
-  for (Int i = _prepared.elms() - 1; i >= 0 && !st; i--) {
-    const Str& p = _prepared[i].sql;
-    if (p.length() == sql.length() && !std::memcmp(p(), sql(), size_t(sql.length()) * sizeof(Char)))
-      st = _prepared[i].statement;
-  }
-  Bool ok = st != null;
+  sqlite3_stmt* st = prepared >= 0 ? _prepared[prepared].statement : null;
+  Bool          ok = st != null;
   if (!ok && sqlite3_prepare16_v2(_db, Text(sql), -1, &st, null) == SQLITE_OK && st) {
     if (_prepared.elms() >= SQLITE_PREPARED) {
       sqlite3_finalize(_prepared[0].statement);
@@ -327,6 +326,12 @@ Bool SQL::_runPreparedSQLite(const Str& sql, const Memc<SQLiteBind>& binds, Str*
     p.statement = st;
     ok = true;
   }
+  // The texts as UTF-8 (as command binds its texts), side by side in one
+  // buffer that stays as it is until the statement is reset: bound where
+  // they lie, not copied.
+  Bool in_place = utf8_size <= 0x7FFFFFFF;
+  if (in_place) _utf8.setNum(Int(utf8_size));
+  Int         used = 0;
   std::string utf8;
   Mems<Byte>  bytes;
   for (Int i = 0; ok && i < binds.elms(); i++) {
@@ -342,18 +347,27 @@ Bool SQL::_runPreparedSQLite(const Str& sql, const Memc<SQLiteBind>& binds, Str*
         ok = (bytes.elms() ? sqlite3_bind_blob(st, i + 1, bytes.data(), bytes.elms(), SQLITE_TRANSIENT)
                            : sqlite3_bind_zeroblob(st, i + 1, 0)) == SQLITE_OK;
       } break;
-      default:
-        // As UTF-8, as command binds its texts.
-        utf8 = Platform::ToUtf8(std::u16string_view((*b.text)() + b.from, size_t(b.length)));
-        ok = sqlite3_bind_text(st, i + 1, utf8.data(), Int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-        break;
+      default: {
+        std::u16string_view text((*b.text)() + b.from, size_t(b.length));
+        if (!b.length) {
+          ok = sqlite3_bind_text(st, i + 1, "", 0, SQLITE_STATIC) == SQLITE_OK; // empty, not NULL
+        } else if (in_place) {
+          Char8* at = _utf8.data() + used;
+          Int    n = Int(Platform::ToUtf8(text, at));
+          used += n;
+          ok = sqlite3_bind_text(st, i + 1, at, n, SQLITE_STATIC) == SQLITE_OK;
+        } else {
+          utf8 = Platform::ToUtf8(text);
+          ok = sqlite3_bind_text(st, i + 1, utf8.data(), Int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        }
+      } break;
     }
   }
   if (ok) ok = sqlite3_step(st) == SQLITE_DONE;
   if (!ok && messages) *messages = static_cast<CChar*>(sqlite3_errmsg16(_db));
   if (st) {
     sqlite3_reset(st); // no lock kept between rows
-    sqlite3_clear_bindings(st);
+    sqlite3_clear_bindings(st); // the texts' buffer is free again
   }
   sqlite3_mutex_leave(mutex);
   return ok;

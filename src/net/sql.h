@@ -168,11 +168,14 @@ struct SQL {
     ::sqlite3_stmt* statement = null;
   };
   Memc<Prepared> _prepared;
+  Memc<Char8>    _utf8; // SQLite: the texts of the row being inserted as UTF-8, bound where they lie
 
   Bool _commandODBC(const Str& sql, const Memc<Str>* params, Str* messages);
   Bool _commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages);
-  // One statement without a result through the prepared ones, its "?" bound to the values.
-  Bool _runPreparedSQLite(const Str& sql, const Memc<SQLiteBind>& binds, Str* messages);
+  // One statement without a result, its "?" bound to the values: the
+  // prepared statement `prepared` (whose text passed the checks when it was
+  // prepared), or, when that is -1, `sql` prepared and kept.
+  Bool _runPreparedSQLite(Int prepared, const Str& sql, const Memc<SQLiteBind>& binds, Str* messages);
   void _clearResult();
   void _diag(Str* messages, Bool statement) const;
   Bool _count(const Str& sql, Str* messages, Int& count);

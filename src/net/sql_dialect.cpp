@@ -1,5 +1,7 @@
 #include "net/sql_dialect.h"
 
+#include <cstring>
+
 namespace MV {
 namespace {
 Bool Blank(Char c) { return c == u' ' || c == u'\t'; }
@@ -324,11 +326,58 @@ SQLITE_LITERAL SQLiteLiteral(const Str& t, I64& integer) {
     if (t[i] < u'0' || t[i] > u'9') return LITERAL_OTHER;
   return LITERAL_REAL;
 }
-} // namespace
 
-Bool SQLiteNewRow(const Str& table, const SQLValues& values, Str& out, Memc<SQLiteBind>& binds, Str* messages) {
+// A statement text as SQLiteNewRow writes it, compared as it goes with a
+// text already made instead of being built: exactly, character for
+// character (SQLite tells names apart by case beyond ASCII).
+struct TextMatch {
+  const Char* at;
+  const Char* end;
+  Bool        same = true;
+
+  explicit TextMatch(const Str& text) : at(text()), end(text() + text.length()) {}
+  TextMatch& operator+=(Char c) {
+    if (same && at < end && *at == c) at++;
+    else same = false;
+    return *this;
+  }
+  TextMatch& operator+=(CChar* t) {
+    while (same && *t) *this += *t++;
+    return *this;
+  }
+  TextMatch& operator+=(const Str& t) {
+    Int n = t.length();
+    if (same && end - at >= n && !std::memcmp(at, t(), size_t(n) * sizeof(Char))) at += n;
+    else same = false;
+    return *this;
+  }
+  Bool whole() const { return same && at == end; }
+};
+
+// The quoted name (SQLite's backquotes, a backquote inside doubled), appended.
+template <typename Out> void AddSQLiteName(Out& out, const Str& name) {
+  out += u'`';
+  if (!Has(name, u'`')) out += name;
+  else
+    for (Int i = 0; i < name.length(); i++) {
+      out += name[i];
+      if (name[i] == u'`') out += u'`';
+    }
+  out += u'`';
+}
+
+// SQLiteNewRow's statement, appended to `out`, with the binds it takes.
+template <typename Out>
+void SQLiteInsert(Out& out, const Str& table, const SQLValues& values, Memc<SQLiteBind>& binds) {
   binds.clear();
-  if (!InsertHead(SQL_SQLITE, table, values, 16 * values.values.elms(), out, messages)) return false;
+  out += u"INSERT INTO ";
+  AddSQLiteName(out, table);
+  out += u" (";
+  for (Int i = 0; i < values.values.elms(); i++) {
+    if (i) out += u", ";
+    AddSQLiteName(out, values.values[i].name);
+  }
+  out += u") VALUES (";
   for (Int i = 0; i < values.values.elms(); i++) {
     const SQLValues::Value& v = values.values[i];
     if (i) out += u", ";
@@ -346,7 +395,24 @@ Bool SQLiteNewRow(const Str& table, const SQLValues& values, Str& out, Memc<SQLi
     binds.New() = b;
   }
   out += u')';
+}
+} // namespace
+
+Bool SQLiteNewRow(const Str& table, const SQLValues& values, Str& out, Memc<SQLiteBind>& binds, Str* messages) {
+  binds.clear();
+  Int room;
+  if (!Sendable(values, table, messages, room)) return false;
+  out = Sized(room + 16 * values.values.elms());
+  SQLiteInsert(out, table, values, binds);
   return true;
+}
+
+Bool SQLiteNewRowIs(const Str& text, const Str& table, const SQLValues& values, Memc<SQLiteBind>& binds) {
+  for (Int i = 0; i < values.values.elms(); i++)
+    if (values.values[i].tooLarge) return false; // SQLiteNewRow tells why
+  TextMatch match(text);
+  SQLiteInsert(match, table, values, binds);
+  return match.whole();
 }
 
 Bool SQLSetRow(SQL_BACK_END b, const Str& table, const Str& condition, const SQLValues& values, Str& out,

@@ -65,6 +65,10 @@ struct SQLiteBind {
 // columns and kinds of values give the same text: one prepared statement
 // serves them all.
 Bool SQLiteNewRow(const Str& table, const SQLValues& values, Str& out, Memc<SQLiteBind>& binds, Str* messages);
+// Whether `text` is the statement SQLiteNewRow makes of the row, found
+// without building it; the binds are made either way. False for a row that
+// SQLiteNewRow refuses.
+Bool SQLiteNewRowIs(const Str& text, const Str& table, const SQLValues& values, Memc<SQLiteBind>& binds);
 Str  SQLGetAllRows(SQL_BACK_END back_end, const Str& table);
 Str  SQLGetRows(SQL_BACK_END back_end, const Str& table, const Str& condition);
 Str  SQLGetRowsCols(SQL_BACK_END back_end, const Str& table, const Str& condition, const Memc<Str>& columns);

@@ -33,9 +33,13 @@ Bool SQL::delRow(const Str& table, const Str& condition, Str* messages) {
 Bool SQL::newRow(const Str& table, const SQLValues& values, Str* messages) {
   Str sql;
   if (backEnd() == SQL_SQLITE && _db) {
+    // Rows of one form find their prepared statement without its text being
+    // built again (the newest first).
     Memc<SQLiteBind> binds;
+    for (Int i = _prepared.elms() - 1; i >= 0; i--)
+      if (SQLiteNewRowIs(_prepared[i].sql, table, values, binds)) return _runPreparedSQLite(i, sql, binds, messages);
     if (!SQLiteNewRow(table, values, sql, binds, messages)) return false;
-    return _runPreparedSQLite(sql, binds, messages);
+    return _runPreparedSQLite(-1, sql, binds, messages);
   }
   Memc<Str> params;
   if (!SQLNewRow(backEnd(), table, values, sql, params, messages)) return false;

@@ -37,6 +37,9 @@ class FaultTable {
   // True (with the result to give) when this call must fail; uses up one.
   bool shouldFail(const std::string& function, int64_t& result);
   void clear();
+  // Whether any fault waits: callers on hot paths ask this before naming
+  // their function.
+  bool armed() const { return armed_.load(std::memory_order_acquire); }
 
  private:
   struct Fault { int count; int64_t result; };

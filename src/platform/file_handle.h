@@ -22,6 +22,18 @@ int     FileOpen  (std::u16string_view path, FileAccess access);
 // The same, also giving the length of a file opened for reading or appending
 // (0 for writing) from the one look at it that opening takes.
 int     FileOpen  (std::u16string_view path, FileAccess access, int64_t& length);
+// Opens an existing file for reading as FileOpen does, reading its first
+// bytes into `data` (up to `size`) at once, so that a file shorter than that
+// costs no separate look at its length: `got` is how many came (0 when the
+// read failed; later reads try again), `length` the file's length (known from
+// a read that came back short, which met the end; else asked of the file).
+// A folder fails as in FileOpen.
+int     FileOpenRead(std::u16string_view path, void* data, int64_t size, int64_t& got, int64_t& length);
+// Its two steps, so that the room can be had once the file is open: the
+// opening (-1 on failure), then the first read (false for a folder; the
+// handle stays open for the caller to close).
+int     FileOpenReading(std::u16string_view path);
+bool    FileReadFirst(int fd, void* data, int64_t size, int64_t& got, int64_t& length);
 // Bytes read: fewer than asked only at the end of the file; -1 on error.
 int64_t FileRead  (int fd, void* data, int64_t size);
 // True when every byte was written.

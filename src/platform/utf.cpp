@@ -1,23 +1,45 @@
 #include "platform/utf.h"
 
 namespace Platform {
-std::string ToUtf8(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); i++) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      i++;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) out += char(c);
-    else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
-    else if (c < 0x10000) { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
-    else { out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+namespace {
+// The code point at s[i] (a pair taken whole, a lone surrogate as U+FFFD),
+// written as UTF-8 at o; i moves past it, the result is the bytes written.
+size_t EncodeOne(std::u16string_view s, size_t& i, char* o) {
+  char32_t c = s[i++];
+  if (c >= 0xD800 && c <= 0xDBFF && i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
+    c = 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
+  } else if (c >= 0xD800 && c <= 0xDFFF) {
+    c = 0xFFFD;
   }
+  if (c < 0x80) { o[0] = char(c); return 1; }
+  if (c < 0x800) { o[0] = char(0xC0 | (c >> 6)); o[1] = char(0x80 | (c & 0x3F)); return 2; }
+  if (c < 0x10000) {
+    o[0] = char(0xE0 | (c >> 12)); o[1] = char(0x80 | ((c >> 6) & 0x3F)); o[2] = char(0x80 | (c & 0x3F));
+    return 3;
+  }
+  o[0] = char(0xF0 | (c >> 18)); o[1] = char(0x80 | ((c >> 12) & 0x3F)); o[2] = char(0x80 | ((c >> 6) & 0x3F));
+  o[3] = char(0x80 | (c & 0x3F));
+  return 4;
+}
+} // namespace
+
+std::string ToUtf8(std::u16string_view s) {
+  // Most text is ASCII: its run is written in place, a byte a unit.
+  std::string out(s.size(), '\0');
+  size_t      i = 0;
+  for (char* o = out.data(); i < s.size() && s[i] < 0x80; i++) o[i] = char(s[i]);
+  if (i == s.size()) return out;
+  out.resize(i);
+  char b[4];
+  while (i < s.size()) out.append(b, EncodeOne(s, i, b));
   return out;
+}
+
+size_t ToUtf8(std::u16string_view s, char* out) {
+  size_t n = 0, i = 0;
+  for (; i < s.size() && s[i] < 0x80; i++) out[n++] = char(s[i]);
+  while (i < s.size()) n += EncodeOne(s, i, out + n);
+  return n;
 }
 
 bool PairedUtf16(std::u16string_view s) {

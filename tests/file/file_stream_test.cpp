@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -277,6 +278,58 @@ TEST(FileTest, DiskWriteAppendReadThroughCipherAcrossThresholds) {
   EXPECT_EQ(got, ref);
   f.pos(0);
   EXPECT_EQ(f.crc32(), CRC32Mem(ref.data(), Int(ref.size())));
+}
+
+// Files around the size of the bytes brought by the opening (64 KiB) and
+// the disk buffer, plain and enciphered: each reads whole, moves inside and
+// outside what was brought, and knows its size.
+TEST(FileTest, DiskFilesOfEverySizeReadWholeAfterTheOpening) {
+  MVTest::TempDir dir;
+  Secure key = TestCipher();
+  const Int sizes[] = {0, 1, 4095, 65535, 65536, 65537, 100000, 524288 + 65537};
+  for (Int n : sizes)
+    for (Secure* cipher : {static_cast<Secure*>(null), &key}) {
+      SCOPED_TRACE(testing::Message() << n << (cipher ? " enciphered" : ""));
+      std::vector<Byte> ref = RandomBytes(size_t(n), unsigned(n));
+      Str name = S8(dir.file("f.bin"));
+      {
+        File w;
+        ASSERT_TRUE(w.writeTry(name, cipher));
+        ASSERT_TRUE(w.put(ref.data(), n));
+        ASSERT_TRUE(w.close());
+      }
+      File f;
+      ASSERT_TRUE(f.readStdTry(name, cipher));
+      EXPECT_EQ(f.type(), FILE_STD);
+      EXPECT_EQ(f.size(), n);
+      std::vector<Byte> got(size_t(n) + 1);
+      EXPECT_EQ(f.getReturnSize(got.data(), n + 1), n);
+      got.resize(size_t(n));
+      EXPECT_EQ(got, ref);
+      EXPECT_TRUE(f.end());
+      if (!n) continue;
+      // Back to places inside the first bytes and beyond them, in turn.
+      for (I64 p : {I64(n) - 1, I64(0), I64(n) / 2, I64(n) - 1, I64(3) % n, I64(70000) % n}) {
+        ASSERT_TRUE(f.pos(p));
+        EXPECT_EQ(f.getByte(), ref[size_t(p)]) << "at " << p;
+      }
+    }
+}
+
+// A folder is not a file: opening it fails, also when found under the data path.
+TEST(FileTest, AFolderDoesNotOpenForReading) {
+  MVTest::TempDir dir;
+  std::filesystem::create_directories(dir.file("sub"));
+  File f;
+  f.writeMem().putInt(1);
+  EXPECT_FALSE(f.readStdTry(S8(dir.file("sub"))));
+  EXPECT_EQ(f.type(), FILE_NONE);
+  EXPECT_EQ(f.size(), 0);
+  DataPath(S8(dir.path()));
+  EXPECT_FALSE(f.readStdTry(u"sub"));
+  EXPECT_FALSE(f.readTry(u"sub"));
+  DataPath(S);
+  EXPECT_EQ(f.type(), FILE_NONE);
 }
 
 TEST(FileTest, DiskWritesPastTheEndAndRewrites) {

@@ -554,3 +554,54 @@ TEST(SQLSQLite, PreparedRowsFollowTheSchema) {
   sql.del(); // closes the file, its prepared statements finalised first
   EXPECT_EQ(std::remove(file.c_str()), 0);
 }
+
+namespace {
+std::string LiteStoredOf(SQL& sql, const Str& query) {
+  Str v;
+  if (!sql.command(query) || !sql.getNextRow() || !sql.getCol(0, v)) return "no row";
+  return Txt(v);
+}
+
+// Rows of several forms in turn, each finding its own prepared statement:
+// tables whose names differ only in a case SQLite tells apart (beyond
+// ASCII), a name holding a backquote, several texts in one row (empty,
+// plain, accented, beyond the first plane) and a real.
+TEST(SQLSQLite, RowsOfManyFormsFindTheirOwnStatement) {
+  SQL sql;
+  ASSERT_TRUE(sql.connectSQLite(u":memory:"));
+  // The connection's first text is empty: stored as an empty text, not NULL.
+  ASSERT_TRUE(sql.command(u"CREATE TABLE e (t1)"));
+  SQLValues empty;
+  ASSERT_TRUE(sql.newRow(u"e", empty.New(u"t1", Str())));
+  EXPECT_EQ(LiteStoredOf(sql, u"SELECT typeof(t1) FROM e"), "text");
+  const Str tables[] = {u"\u00E4", u"\u00C4", u"a`b"};
+  for (const Str& t : tables)
+    ASSERT_TRUE(sql.command(Str(u"CREATE TABLE ") + sql.string(t) + u" (t1, t2, r)")) << Txt(t);
+  const Str texts[] = {Str(), u"plain", u"za\u017C\u00F3\u0142\u0107", u"\U0001F600 x"};
+  for (Int i = 0; i < 30; i++) {
+    SQLValues v;
+    v.New(u"t1", texts[i % 4]).New(u"t2", texts[(i + 1) % 4]);
+    if (i % 5) v.New(u"r", Dbl(i) + 0.5); // two forms of row per table
+    Str messages;
+    ASSERT_TRUE(sql.newRow(tables[i % 3], v, &messages)) << i << ": " << Txt(messages);
+  }
+  for (Int k = 0; k < 3; k++) {
+    SCOPED_TRACE(Txt(tables[k]));
+    ASSERT_TRUE(sql.command(Str(u"SELECT typeof(t1), t1, t2, r FROM ") + sql.string(tables[k]) + u" ORDER BY rowid"));
+    for (Int i = k; i < 30; i += 3) {
+      ASSERT_TRUE(sql.getNextRow()) << i;
+      Str type, t1, t2;
+      Dbl r = -1;
+      sql.getCol(0, type), sql.getCol(1, t1), sql.getCol(2, t2);
+      EXPECT_EQ(Txt(type), "text") << i; // an empty text, not NULL
+      EXPECT_EQ(Txt(t1), Txt(texts[i % 4])) << i;
+      EXPECT_EQ(Txt(t2), Txt(texts[(i + 1) % 4])) << i;
+      EXPECT_EQ(sql.getCol(3, r), i % 5 != 0) << i;
+      if (i % 5) {
+        EXPECT_EQ(r, Dbl(i) + 0.5) << i;
+      }
+    }
+    EXPECT_FALSE(sql.getNextRow());
+  }
+}
+} // namespace

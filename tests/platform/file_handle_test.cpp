@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/file_handle.h"
 #include "platform/utf.h"
@@ -85,6 +86,67 @@ TEST(FileHandleTest, FaultTableFailsTheNextCallsThenLetsThemThrough) {
   FileFaults().clear();
   EXPECT_EQ(FileSeek(fd, 0), 0);
   EXPECT_EQ(FileRead(fd, buf, 8), 3);
+  FileClose(fd);
+}
+} // namespace
+
+namespace {
+// Opening for reading brings the first bytes: a file shorter than the room
+// is known whole from the read; a longer one asks for its length.
+TEST(FileHandleTest, OpenReadBringsTheFirstBytesAndTheLength) {
+  MVTest::TempDir dir;
+  const struct {
+    const char* what;
+    int64_t     bytes, room, got;
+  } rows[] = {
+      {"empty", 0, 16, 0},     {"shorter than the room", 5, 16, 5}, {"as long as the room", 16, 16, 16},
+      {"longer", 40, 16, 16}, {"no room", 40, 0, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string data;
+    for (int64_t i = 0; i < r.bytes; i++) data += char('a' + i % 26);
+    ASSERT_TRUE(MVTest::WriteFile(dir.file("f.bin"), data));
+    char    buf[64] = {};
+    int64_t got = -1, length = -1;
+    int     fd = FileOpenRead(ToUtf16(dir.file("f.bin")), buf, r.room, got, length);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(got, r.got);
+    EXPECT_EQ(length, r.bytes);
+    EXPECT_EQ(std::string(buf, size_t(got)), data.substr(0, size_t(got)));
+    // The handle stands after the bytes brought.
+    EXPECT_EQ(FileRead(fd, buf, 64), r.bytes - r.got);
+    FileClose(fd);
+  }
+  char    buf[16];
+  int64_t got, length;
+  EXPECT_EQ(FileOpenRead(ToUtf16(dir.path()), buf, 16, got, length), -1); // a folder
+  EXPECT_EQ(FileOpenRead(ToUtf16(dir.file("missing")), buf, 16, got, length), -1);
+  EXPECT_EQ(FileOpenRead(u"", buf, 16, got, length), -1);
+  EXPECT_EQ(FileOpenRead(ToUtf16(dir.path()), buf, 0, got, length), -1); // also without a read
+
+  // With a fault armed the read is left to FileRead, which the fault is for.
+  FileFaults().failNext("FileRead", 1, 0);
+  int fd = FileOpenRead(ToUtf16(dir.file("f.bin")), buf, 16, got, length);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(length, 40);
+  EXPECT_EQ(FileRead(fd, buf, 16), -1);
+  EXPECT_EQ(FileRead(fd, buf, 16), 16);
+  FileClose(fd);
+  FileFaults().clear();
+}
+
+// A pipe opened by name does not wait for a writer or for bytes.
+TEST(FileHandleTest, OpenReadOfAPipeDoesNotWait) {
+  MVTest::TempDir dir;
+  if (mkfifo(dir.file("pipe").c_str(), 0600) != 0) GTEST_SKIP() << "no pipes here";
+  char    buf[16];
+  int64_t got = -1, length = -1;
+  int     fd = FileOpenRead(ToUtf16(dir.file("pipe")), buf, 16, got, length);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(length, 0);
   FileClose(fd);
 }
 } // namespace

@@ -13,6 +13,24 @@ TEST(UtfTest, RoundTripsAllPlanes) {
   EXPECT_EQ(Platform::ToUtf16(Platform::ToUtf8(text)), text);
 }
 
+// The ASCII run is taken a unit at a time up to the first other character,
+// wherever that falls; what follows is encoded as a whole.
+TEST(UtfTest, TheAsciiRunEndsAnywhere) {
+  struct Row { std::u16string utf16; std::string utf8; };
+  const Row rows[] = {
+      {u"", ""},
+      {u"plain/path.txt", "plain/path.txt"},
+      {u"\u017C", "\xC5\xBC"},
+      {u"\u017Cabc", "\xC5\xBC" "abc"},
+      {u"abc\u017C", "abc\xC5\xBC"},
+      {u"ab\u20ACcd\u017Ce", "ab\xE2\x82\xAC" "cd\xC5\xBC" "e"},
+      {u"x\U0001F600", "x\xF0\x9F\x98\x80"},
+      {u"x" + std::u16string(1, char16_t(0xDC00)) + u"y", "x\xEF\xBF\xBDy"},
+      {u"\x7F\x80", "\x7F\xC2\x80"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Platform::ToUtf8(r.utf16), r.utf8);
+}
+
 TEST(UtfTest, BrokenInputBecomesReplacementCharacters) {
   struct Row { std::string utf8; std::u16string utf16; };
   const Row rows[] = {
