@@ -762,6 +762,11 @@ L_BIND: {
   ip = reinterpret_cast<Byte*>(op->ins);
   RECORD();
   Byte* next = op->handler(*op->bound, *this);
+  // Neither is changed by a wrapper; set again, they need not be kept in
+  // memory across the call (the frame's copy is reloaded, no pair hands a
+  // value over a binding).
+  regs.fp = frame;
+  chain.d = 0;
   if (next == op->boundNext) [[likely]] NEXT();
   // Elsewhere in the copy: the same place of the canonical bytes.
   FastCode& fc = fast[Int(func - funcs)];
