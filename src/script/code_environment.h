@@ -176,22 +176,10 @@ inline CodeFunc& CodeEnvironment::function(Int index) const {
 
 // --- operand addressing ------------------------------------------------------
 
-// A resolved operand's register (see OPERAND_RESOLVED).
-__attribute__((always_inline)) inline Byte* ResolvedBase(Int kind, const CodeEnvironment& env) {
-  assert(ResolvedKind(kind) && "operand kind outside 0..11");
-  return ScriptRead<Byte*>(reinterpret_cast<const Byte*>(&env) + (kind & OPERAND_RESOLVED_REGISTER));
-}
-
 // Inline and without calls, so that handlers stay leaf functions; the kinds
-// of locals, of the operands the decoded form resolved, of parameters and
-// constants, which take most uses, come first.
+// of locals, parameters and constants, which take most uses, come first.
 __attribute__((always_inline)) inline Ptr CodeOperand::address(const CodeEnvironment& env) const {
   if (kind == OPERAND_STACK) return AddressPlus(env.frame, offset);
-  if (kind < 0) {
-    Byte* base = ResolvedBase(kind, env);
-    if (!(kind & OPERAND_RESOLVED_REF)) return AddressPlus(base, IntPtr(ScriptRead<Long>(&offset)));
-    return AddressPlus(ScriptRead<Byte*>(AddressPlus(base, offset)), offset2);
-  }
   if (kind == OPERAND_PARAM) return AddressPlus(env.params, offset);
   if (kind == OPERAND_IMMEDIATE) return const_cast<Int*>(&offset);
   switch (kind) {
@@ -208,17 +196,7 @@ __attribute__((always_inline)) inline Ptr CodeOperand::address(const CodeEnviron
   }
 }
 
-// Inline too, the canonical kinds' switch as well: a call left in a handler
-// (the compiler kept this switch out of line) makes it save and restore
-// registers on every path, also on the one that never takes the call. The
-// resolved form first: a reference result's slot is one addition.
-__attribute__((always_inline)) inline Ptr CodeOperand::refAddress(const CodeEnvironment& env) const {
-  if (kind < 0) {
-    Byte* base = ResolvedBase(kind, env);
-    return (kind & OPERAND_RESOLVED_REF) ? AddressPlus(base, offset) : null;
-  }
-  return canonicalRefAddress(env);
-}
+inline Ptr CodeOperand::refAddress(const CodeEnvironment& env) const { return canonicalRefAddress(env); }
 
 __attribute__((always_inline)) inline Ptr CodeOperand::canonicalRefAddress(const CodeEnvironment& env) const {
   switch (kind) {
@@ -229,5 +207,47 @@ __attribute__((always_inline)) inline Ptr CodeOperand::canonicalRefAddress(const
     case OPERAND_ADDRESS_REF: return env.engineAddress(offset);
     default: assert(UInt(kind) < UInt(OPERAND_NUM) && "operand kind outside 0..11"); return null;
   }
+}
+
+// --- binding operand addressing ------------------------------------------------
+// Only engine bindings are handed resolved copies (see OPERAND_RESOLVED), so
+// only they test for that form: the operators and named instructions keep
+// the canonical addressing above, with no test more per operand.
+
+// A resolved operand's register.
+__attribute__((always_inline)) inline Byte* ResolvedBase(Int kind, const CodeEnvironment& env) {
+  assert(ResolvedKind(kind) && "operand kind outside 0..11");
+  return ScriptRead<Byte*>(reinterpret_cast<const Byte*>(&env) + (kind & OPERAND_RESOLVED_REGISTER));
+}
+
+// Locals first (decoding leaves them canonical), then the resolved form;
+// the reference kinds' slots inline, as in bindingRefAddress.
+__attribute__((always_inline)) inline Ptr CodeOperand::bindingAddress(const CodeEnvironment& env) const {
+  if (kind == OPERAND_STACK) return AddressPlus(env.frame, offset);
+  if (kind < 0) {
+    Byte* base = ResolvedBase(kind, env);
+    if (!(kind & OPERAND_RESOLVED_REF)) return AddressPlus(base, IntPtr(ScriptRead<Long>(&offset)));
+    return AddressPlus(ScriptRead<Byte*>(AddressPlus(base, offset)), offset2);
+  }
+  switch (kind) {
+    case OPERAND_STACK_REF:
+    case OPERAND_PARAM_REF:
+    case OPERAND_OBJECT_REF:
+    case OPERAND_HEAP_REF:
+    case OPERAND_ADDRESS_REF: return AddressPlus(ScriptRead<Byte*>(canonicalRefAddress(env)), offset2);
+    default: return address(env);
+  }
+}
+
+// The canonical switch inline too: a call left in a wrapper (the compiler
+// kept the switch out of line) makes it save and restore registers on
+// every path, also on the one that never takes the call. A resolved
+// reference result's slot is one addition.
+__attribute__((always_inline)) inline Ptr CodeOperand::bindingRefAddress(const CodeEnvironment& env) const {
+  if (kind < 0) {
+    Byte* base = ResolvedBase(kind, env);
+    return (kind & OPERAND_RESOLVED_REF) ? AddressPlus(base, offset) : null;
+  }
+  return canonicalRefAddress(env);
 }
 } // namespace MV

@@ -66,6 +66,10 @@ struct CodeOperand {
   // The pointer slot behind a _REF kind; null for the other kinds.
   Ptr refAddress(const CodeEnvironment& env) const;
   Ptr canonicalRefAddress(const CodeEnvironment& env) const; // refAddress of kinds 0..11
+  // address and refAddress in engine bindings: the canonical kinds and the
+  // resolved form of the decoded copies (OPERAND_RESOLVED).
+  Ptr bindingAddress(const CodeEnvironment& env) const;
+  Ptr bindingRefAddress(const CodeEnvironment& env) const;
 
   // OPERAND_HEAP_REF for a reference, else OPERAND_HEAP.
   CodeOperand& setHeap(Int heapOffset, Int heapOffset2, Bool reference) {

@@ -693,12 +693,16 @@ void CodeEnvironment::execute() {
     for (Int f = 0; f < fast.elms(); f++) link(fast[f]);
     fastLinked = true;
   }
+  // Decoding kept out of the loop: inlined at its three uses, its copies and
+  // allocations took registers the operators' fused pairs need (the value a
+  // _DC op hands on went through memory).
+  auto decodeNow = [&](Int f) __attribute__((noinline, cold)) {
+    DecodeOne(*this, f);
+    link(fast[f]);
+  };
   auto decoded = [&](Int f) -> FastCode& {
     FastCode& fc = fast[f];
-    if (!fc.ops.elms()) [[unlikely]] {
-      DecodeOne(*this, f);
-      link(fc);
-    }
+    if (!fc.ops.elms()) [[unlikely]] decodeNow(f);
     return fc;
   };
   FastOp* op = decoded(current).at(ip);
@@ -758,6 +762,11 @@ L_BIND: {
   ip = reinterpret_cast<Byte*>(op->ins);
   RECORD();
   Byte* next = op->handler(*op->bound, *this);
+  // Neither is changed by a wrapper; set again, they need not be kept in
+  // memory across the call (the frame's copy is reloaded, no pair hands a
+  // value over a binding).
+  regs.fp = frame;
+  chain.d = 0;
   if (next == op->boundNext) [[likely]] NEXT();
   // Elsewhere in the copy: the same place of the canonical bytes.
   FastCode& fc = fast[Int(func - funcs)];

@@ -174,11 +174,11 @@ template <typename R> MV_SCRIPT_ACCESS inline void StoreReference(Ptr slot, R&& 
 #endif
 #ifdef MV_BIND_OPERANDS_OUT_OF_LINE
 __attribute__((noinline)) inline Ptr WrapperOperand(const CodeOperand& o, const CodeEnvironment& env) {
-  return o.address(env);
+  return o.bindingAddress(env);
 }
 #else
 __attribute__((always_inline)) inline Ptr WrapperOperand(const CodeOperand& o, const CodeEnvironment& env) {
-  return o.address(env);
+  return o.bindingAddress(env);
 }
 #endif
 
@@ -287,7 +287,7 @@ struct Wrapper {
     if constexpr (!result) {
       call(o, env, seq);
     } else if constexpr (std::is_reference_v<R>) {
-      StoreReference(o[0].refAddress(env), call(o, env, seq));
+      StoreReference(o[0].bindingRefAddress(env), call(o, env, seq));
     } else if constexpr (KindOf<R>() == VALUE_CLASS) {
       Ptr at = WrapperOperand(o[0], env);
       if (!at) return next; // no storage for the result: no call
