@@ -11,6 +11,10 @@ namespace MV {
 struct CompileMessage;
 struct CompilerContext;
 
+// The most bytes of constants, literals, global and static variables a
+// program may lay out; a larger heap fails the build.
+constexpr Int SCRIPT_HEAP_LIMIT = 256 << 20;
+
 struct CodeProgram {
   Bool           debug = false;  // compiled in the Debug configuration
   Int            heapSize = 0;   // bytes of the heap, grown while laying it out

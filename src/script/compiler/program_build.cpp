@@ -1,6 +1,8 @@
 // The whole-program build: reset, global layout, compiling every function
 // and the global initialisation, linking, filling the heap and creating the
 // machine.
+#include <climits>
+
 #include "base/integer.h"
 #include "edit/code/check_declarations.h"
 #include "edit/code/class_members.h"
@@ -105,9 +107,10 @@ Bool CodeProgram::compile(Memc<CompileMessage>& msgs) {
   for (Int i = 0; i < Symbols.elms(); i++) {
     Symbol& s = Symbols.lockedData(i);
     if (IsHeapVariable(s)) {
-      Int offset = AlignOffset(heapSize, s.alignment());
+      Int  offset = AlignOffset(heapSize, s.alignment());
+      Long end = Long(offset) + s.size();
       s.frameOffset = offset;
-      heapSize = offset + s.size();
+      heapSize = end > INT_MAX ? INT_MAX : Int(end); // stays at the limit check below instead of wrapping
     } else if (IsProjectSymbol(s) && s.isFunc() && (s.flags & SYMF_HAS_BODY)) {
       funcs.New() = &s;
     }
@@ -126,6 +129,12 @@ Bool CodeProgram::compile(Memc<CompileMessage>& msgs) {
   // 9. errors stop here; warnings do not
   for (Int i = 0; i < msgs.elms(); i++)
     if (msgs[i].type == COMPILE_ERROR) return false;
+  // A heap past the limit (a global array of billions of elements) is
+  // refused here rather than asked of the allocator.
+  if (heapSize > SCRIPT_HEAP_LIMIT) {
+    msgs.New().error(u"Global variables require too big heap size");
+    return false;
+  }
   // 10.-11. the heap: zeros, then the constants and initial data
   heap.setNumZero(heapSize);
   ctx.fillHeap(heap.data(), heap.elms());

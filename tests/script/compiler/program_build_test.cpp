@@ -109,6 +109,35 @@ TEST_F(ProgramBuild, ParametersAndFramesAreLaidOut) {
   EXPECT_EQ(Txt(p.functions[1].name), "global var shut");
 }
 
+// A heap past the limit fails the build with its message instead of being
+// allocated: one array of billions of bytes, arrays that pass it together
+// (their sum would also pass the largest Int), a static local's array. An
+// array just under the limit builds.
+TEST_F(ProgramBuild, AHeapPastTheLimitFailsTheBuild) {
+  const std::string limit = std::to_string(SCRIPT_HEAP_LIMIT);
+  struct Row {
+    std::string text;
+    bool        builds;
+  } rows[] = {
+      {"byte a[4000000000]; void Main(){}", false},
+      {"byte a[2000000000]; byte b[2000000000]; void Main(){}", false},
+      {"byte a[" + limit + "]; byte b; void Main(){}", false},
+      {"int f(){static byte big[" + limit + "0]; return big[0];} void Main(){}", false},
+      {"byte a[" + std::to_string(SCRIPT_HEAP_LIMIT / 2) + "]; void Main(){}", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    sources.clear();
+    msgs.del();
+    source({r.text});
+    CodeProgram p;
+    EXPECT_EQ(p.compile(msgs), r.builds);
+    std::vector<std::string> t = texts();
+    if (r.builds) EXPECT_TRUE(t.empty()) << t[0];
+    else EXPECT_EQ(t, std::vector<std::string>{"Global variables require too big heap size"});
+  }
+}
+
 TEST_F(ProgramBuild, ConstantGlobalsAreFoldedIntoTheHeap) {
   source({"int seven=7; int called=f(); int f(){return 3;}"});
   CodeProgram p;
