@@ -28,15 +28,14 @@ Int CompareConstantBytes(const Byte* a, Int aLength, const Byte* b, Int bLength)
   return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
 }
 
-// A block at the end of the heap: its offset, the heap grown past it. Sizes
-// that would pass the largest Int stay there instead of wrapping.
-Int GrowHeap(Int& heapSize, Int length, Int alignment) {
-  Int  offset = AlignOffset(heapSize, alignment);
+} // namespace
+
+Int GrowLayout(Int& size, Int length, Int alignment) {
+  Int  offset = AlignOffset(size, alignment);
   Long end = Long(offset) + length;
-  heapSize = end > INT_MAX ? INT_MAX : Int(end);
+  size = end > INT_MAX ? INT_MAX : Int(end);
   return offset;
 }
-} // namespace
 
 CompilerContext::CompilerContext(CodeProgram& p) : program(p) {}
 
@@ -81,7 +80,7 @@ Int CompilerContext::heapConst(CPtr data, Int length, Int alignment) {
   if (slot.entry >= 0) return _interned[slot.entry].heapOffset;
 
   HeapEntry& e = _interned.New();
-  e.heapOffset = GrowHeap(program.heapSize, length, alignment);
+  e.heapOffset = GrowLayout(program.heapSize, length, alignment);
   e.length = length;
   e.dataOffset = bytes.addNum(length);
   std::memcpy(bytes.data() + e.dataOffset, b, size_t(length));
@@ -145,7 +144,7 @@ Int HeapSlot(Compiler& c, Int length, Int alignment) {
     CompileErrorNoToken(c, u"CompilerContext not set");
     return -1;
   }
-  return GrowHeap(c.ctx->program.heapSize, length < 0 ? 0 : length, alignment);
+  return GrowLayout(c.ctx->program.heapSize, length < 0 ? 0 : length, alignment);
 }
 
 void HeapData(Compiler& c, Int heapOffset, CPtr data, Int length) {

@@ -93,4 +93,8 @@ void HeapData(Compiler& c, Int heapOffset, CPtr data, Int length);
 // A fresh slot of the program's heap for a variable (a function's static
 // local), aligned; -1 without a context (reported as above).
 Int  HeapSlot(Compiler& c, Int length, Int alignment);
+// A block at the end of a layout (the heap, a frame): its offset, the size
+// grown past it. Sizes that would pass the largest Int stay there instead of
+// wrapping, for the limits checked later.
+Int  GrowLayout(Int& size, Int length, Int alignment);
 } // namespace MV

@@ -1,7 +1,5 @@
 #include "script/compiler/compiler_locals.h"
 
-#include <climits>
-
 #include "edit/code/symbol.h"
 #include "edit/code/var_type.h"
 #include "script/code_program.h"
@@ -26,13 +24,6 @@ void LocalLayout(const QualifiedType& t, Int& size, Int& alignment, Bool& destru
   size = t.size(true);
   alignment = t.alignment();
   destructor = t.hasDestructor();
-}
-
-Int GrowBy(Int& size, Int alignment, Int bytes) {
-  Int  offset = AlignOffset(size, alignment);
-  Long end = Long(offset) + bytes;
-  size = end > INT_MAX ? INT_MAX : Int(end);
-  return offset;
 }
 } // namespace
 
@@ -66,7 +57,7 @@ void MapLocal(Compiler& c, const Expression::Mem& mem, Bool errorIfMapped) {
   Int  size, alignment;
   Bool destructor;
   LocalLayout(l.type, size, alignment, destructor);
-  l.offset = l.heap ? GrowBy(c.ctx->program.heapSize, alignment, size) : GrowBy(c.stack_size, alignment, size);
+  l.offset = l.heap ? GrowLayout(c.ctx->program.heapSize, size, alignment) : GrowLayout(c.stack_size, size, alignment);
   if (destructor) c.destroy.New() = index;
   l.map_cmd = c.cmd_index;
   l.map_label = c.cmd_next_label;

@@ -1,8 +1,6 @@
 // The whole-program build: reset, global layout, compiling every function
 // and the global initialisation, linking, filling the heap and creating the
 // machine.
-#include <climits>
-
 #include "base/integer.h"
 #include "edit/code/check_declarations.h"
 #include "edit/code/class_members.h"
@@ -107,10 +105,7 @@ Bool CodeProgram::compile(Memc<CompileMessage>& msgs) {
   for (Int i = 0; i < Symbols.elms(); i++) {
     Symbol& s = Symbols.lockedData(i);
     if (IsHeapVariable(s)) {
-      Int  offset = AlignOffset(heapSize, s.alignment());
-      Long end = Long(offset) + s.size();
-      s.frameOffset = offset;
-      heapSize = end > INT_MAX ? INT_MAX : Int(end); // stays at the limit check below instead of wrapping
+      s.frameOffset = GrowLayout(heapSize, s.size(), s.alignment()); // saturates for the limit check below
     } else if (IsProjectSymbol(s) && s.isFunc() && (s.flags & SYMF_HAS_BODY)) {
       funcs.New() = &s;
     }
