@@ -41,7 +41,6 @@
 #include "ui/inventory.h"
 #include "ui/journal.h"
 #include "game_type_enum.h"
-#include "manual_frames.h"
 #include "script_world.h"
 #include "vedrin_files.h"
 
@@ -92,10 +91,6 @@ class JanitorScript : public VedrinTest::ScriptWorld {
 
   void SetUp() override {
     ScriptWorld::SetUp();
-    // His routine runs on the time since the clock's start: started anew on
-    // this test's manual clock (one frame in), not left by earlier tests and
-    // by the real moment the clock went manual.
-    VedrinTest::RestartGameTime(*clock, 20);
     ResourceLoader<Skeleton> = LoadSkeleton;
     ResourceLoader<Mesh> = LoadMesh;
     ResourceLoader<Animation> = LoadAnimation;

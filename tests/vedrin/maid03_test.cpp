@@ -35,7 +35,6 @@
 #include "platform/winmm/mixer.h"
 #include "testing/manual_clock.h"
 #include "player/player.h"
-#include "manual_frames.h"
 #include "script_world.h"
 #include "sound/sound_files.h"
 #include "sound/sound_init.h"
@@ -95,11 +94,6 @@ class Maid03Test : public VedrinTest::ScriptWorld {
 
   void SetUp() override {
     ScriptWorld::SetUp();
-    // Her cooldowns compare with the game time: started anew on this test's
-    // manual clock and one frame on (at 0, as the first test of a program
-    // found it, no cooldown of 0 had passed yet).
-    VedrinTest::RestartGameTime(*clock, 20);
-    Tick();
     GetWorldTime().day = 1;
     GetWorldTime().dayNight = WorldTime::DAY;
     ResourceLoader<Skeleton> = LoadSkeleton;
