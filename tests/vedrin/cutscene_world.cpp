@@ -129,6 +129,9 @@ Bool CutsceneWorld::LoadTemplate(Game::ObjParams& t, const Str& name) {
 
 void CutsceneWorld::SetUp() {
   ScriptWorld::SetUp();
+  // Its first use sets the volume groups: here, not in the middle of a
+  // scene that keeps the volume a test set (whichever test runs first).
+  GetGameMusic();
   current = this;
   savedExposure = D.hdrExposure();
   savedPresetExposure = GetEnvironmentPresets().hdrExposure;
