@@ -100,6 +100,9 @@ class FrameFixture : public testing::Test {
     // the fur textures unloaded.
     GraphicsDisplayHooks.mainShaderLoad = [] {};
     GraphicsDisplayHooks.furLoadBase = [] {};
+    // Also the sums (appTime, time, frame) that create keeps: a test sees the
+    // clock a program sees at start-up, not what earlier tests added to it.
+    Remake(Time);
     Time.create();
   }
 

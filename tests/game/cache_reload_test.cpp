@@ -75,6 +75,11 @@ PhysBodyPtr            body;
 Game::ObjParams::ObjParamsPtr obj;
 
 TEST(CacheReloadTest, EveryExtensionReachesItsCache) {
+  _Cache* caches[] = {&_Images,       &_Materials,  &_Meshes,       &_PhysBodies,      &Game::ObjParams::_Objs,
+                      &Skeletons,     &Animations,  &ParticlesCache, &ClothMeshes,     &DestructMeshes,
+                      &WaterParamsCache, &Fonts,    &TextDSs,       &GuiStyles};
+  // Emptied first: the memory an earlier test left in them is not this test's.
+  for (_Cache* c : caches) c->del();
   Int blocks = App.memBlocks;
   CheckReload<Image>(_Images, "gfx", true, [](const Str& n) { return image.get(n)(); });
   CheckReload<Material>(_Materials, "mtrl", true, [](const Str& n) { return material.get(n)(); });
@@ -95,9 +100,6 @@ TEST(CacheReloadTest, EveryExtensionReachesItsCache) {
 
   image.clear(), material.clear(), mesh.clear(), body.clear(), obj.clear();
   EXPECT_EQ(_Images.elms() + _Materials.elms() + _Meshes.elms() + _PhysBodies.elms() + Game::ObjParams::_Objs.elms(), 0);
-  _Cache* caches[] = {&_Images,       &_Materials,  &_Meshes,       &_PhysBodies,      &Game::ObjParams::_Objs,
-                      &Skeletons,     &Animations,  &ParticlesCache, &ClothMeshes,     &DestructMeshes,
-                      &WaterParamsCache, &Fonts,    &TextDSs,       &GuiStyles};
   for (_Cache* c : caches) c->del(); // also the memory of the emptied ones
   EXPECT_EQ(App.memBlocks, blocks);
 }

@@ -70,6 +70,7 @@ Int  PhysicsCalls;
 Bool PhysicsStepped;
 TEST_F(CameraTest, VelocitiesFollowTheFrameOrThePhysicsStep) {
   auto saved = CameraPhysicsStep;
+  PhysicsCalls = 0;
   CameraPhysicsStep = [](CAM_ATTACHMENT, Flt& dt) {
     PhysicsCalls++;
     dt = 0.5f;

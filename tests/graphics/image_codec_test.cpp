@@ -256,6 +256,7 @@ TEST(ImageCodecTest, TheEtc1EncoderFrame) {
   Etc1BlockEncoders[1][1] = Etc1RecordingEncoder<1, 1>;
   Etc1BlockEncoders[2][0] = Etc1RecordingEncoder<2, 0>;
   Etc1BlockEncoders[2][1] = Etc1RecordingEncoder<2, 1>;
+  Etc1Inits = 0;
   Etc1InitModifiers = [] { Etc1Inits++; };
   struct Row { Int quality; Bool perceptual; Int q, p; } rows[] = {{-5, true, 0, 1}, {1, false, 1, 0}, {7, true, 2, 1}};
   for (const Row& r : rows) {
@@ -362,6 +363,7 @@ TEST(ImageCodecTest, PvrtcEncodingGoesThroughTheInstalledCompressor) {
   src.color(0, 0, Color(1, 2, 3, 4));
   ASSERT_TRUE(pvr.createSoftTry(8, 8, 1, IMAGE_PVRTC4));
   EXPECT_FALSE(CompressPVRTC(src, pvr)); // none installed
+  PvrtcHookCalls = 0;
   CompressPVRTCFunc = PvrtcTestCompressor;
   ASSERT_TRUE(CompressPVRTC(src, pvr));
   EXPECT_EQ(PvrtcHookCalls, 1);

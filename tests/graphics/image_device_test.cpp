@@ -435,6 +435,7 @@ Bool ImageDevLoader(Image& image, const Str& name) { return name.length() <= 5 &
 
 TEST_F(ImageDeviceTest, DeletionForgetsShaderImagesAndTheCacheLoadsByName) {
   Create();
+  ImageDevForgotten = nullptr;
   GraphicsImageHooks.forgetShaderImage = [](const Image* image) { ImageDevForgotten = image; };
   {
     Image soft;

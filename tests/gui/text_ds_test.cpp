@@ -152,11 +152,16 @@ TEST(TextDSDefaults, FontInitAndShut) {
 std::string FontReleaseOrder;
 Int         StylesAtRelease = -1;
 TEST(TextDSDefaults, FontsShutReleasesRunNewestFirstBeforeTheCachesEmpty) {
-  OnFontsShut([] {
-    FontReleaseOrder += "a";
-    StylesAtRelease = TextDSs.elms();
-  });
-  OnFontsShut([] { FontReleaseOrder += "b"; });
+  // Registered once, as holders do: a registration stays for the program.
+  static const bool registered = [] {
+    OnFontsShut([] {
+      FontReleaseOrder += "a";
+      StylesAtRelease = TextDSs.elms();
+    });
+    OnFontsShut([] { FontReleaseOrder += "b"; });
+    return true;
+  }();
+  EXPECT_TRUE(registered);
   FontReleaseOrder.clear();
   UInt mode = TextDSs.mode(CACHE_ALL_DUMMY);
   TextDSs.get(u"x.txds");

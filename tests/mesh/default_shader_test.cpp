@@ -203,6 +203,7 @@ TEST_F(Choice, AResetChoosesFromTheShaderLoadedAgain) {
 ShaderTech* CustomTech = reinterpret_cast<ShaderTech*>(0x1234);
 Int         CustomCalls = 0;
 TEST_F(Choice, AChooserSetOnTheDisplayReplacesTheDefault) {
+  CustomCalls = 0;
   D.setShaderFunc([](RENDER_MODE mode, Material* m[4], UInt flags, Int lod, Bool) -> ShaderTech* {
     CustomCalls++;
     EXPECT_EQ(mode, RM_OVERLAY);

@@ -345,6 +345,8 @@ TEST(NetWorld, LoadTakesTheAreaSizeOfTheSettings) {
 TEST(NetWorld, FindsWaypointsInItsGameFolder) {
   static std::vector<std::u16string> asked;
   asked.clear();
+  // The cache keeps what an earlier run of this test loaded; the loader must be asked afresh.
+  Game::Waypoints.del();
   ResourceLoader<Game::Waypoint> = [](Game::Waypoint& w, const Str& name) {
     asked.push_back(std::u16string(name));
     if (!Contains(name, u"good")) return false;

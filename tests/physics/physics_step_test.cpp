@@ -59,7 +59,7 @@ TEST_F(PhysicsStepTest, FixedModePublishesTheSubStepsOfTheRuntime) {
   };
   const Row rows[] = {{0.03f, true, 0.02f}, {0.01f, true, 0.02f}, {0.005f, false, 0}, {0.1f, true, 0.1f}};
   UInt steps = Physics.stepCount;
-  Flt  previous = 0;
+  Flt  previous = Physics.updatedTime(); // the last step's, wherever it ran
   for (const Row& r : rows) {
     SCOPED_TRACE(r.dt);
     Physics.startSimulation(r.dt);

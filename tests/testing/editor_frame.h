@@ -96,6 +96,9 @@ class EditorFrame : public GuiFrame {
   void SetUp() override {
     using namespace MV;
     Edit::Editors = Edit::EditorHooks();
+    // The mode a program's start finds: its start then switches to the data
+    // browser and selects its tab (one already there would select nothing).
+    Edit::Mode(Edit::MODE_NONE);
     Edit::ScreenShotCountdown = 0;
     hooks();
     GuiFrame::SetUp();

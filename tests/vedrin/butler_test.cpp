@@ -233,7 +233,11 @@ class Alastair : public VedrinTest::ScriptWorld {
   Game::Waypoint& path(const char16_t* name) { return *Game::World.findWaypoint(name); }
 
   // --- what he says ---
-  std::u16string subtitle() const { return std::u16string(GetStoryScreen().subtitle()); }
+  // Empty also before the program's first subtitle (an unset text holds no characters at all).
+  std::u16string subtitle() const {
+    const Str& s = GetStoryScreen().subtitle;
+    return s.is() ? std::u16string(s()) : std::u16string();
+  }
   static std::u16string Said(Int n) { return u"Alastair: " + std::u16string(Str(S + n)()); }
   void quiet() {
     e->talking = false;

@@ -129,6 +129,9 @@ Bool CutsceneWorld::LoadTemplate(Game::ObjParams& t, const Str& name) {
 
 void CutsceneWorld::SetUp() {
   ScriptWorld::SetUp();
+  // Its first use sets the volume groups: here, not in the middle of a
+  // scene that keeps the volume a test set (whichever test runs first).
+  GetGameMusic();
   current = this;
   savedExposure = D.hdrExposure();
   savedPresetExposure = GetEnvironmentPresets().hdrExposure;
@@ -164,7 +167,10 @@ void CutsceneWorld::SetUp() {
   director.reset();
   cc.reset();
   story.resetFade();
+  // The last one shown goes too: a text equal to it only extends the
+  // subtitle, which would stay cleared.
   story.subtitle.clear();
+  story.lastSubtitle.clear();
   InstallCutsceneScripts();
   player = &NewPlayer(g, PLAYER_AT);
   // The game hides the cursor; while it shows, the camera does not move.
@@ -184,6 +190,7 @@ void CutsceneWorld::TearDown() {
   story.slowActive = false;
   story.resetFade();
   story.subtitle.clear();
+  story.lastSubtitle.clear();
   Time.speed(1);
   GetEffectsManager().stopSkeletonParticles();
   GetEffectsManager().setParallelWorld(false, false);

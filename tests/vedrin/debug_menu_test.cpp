@@ -320,6 +320,8 @@ TEST_F(DebugMenuTest, AddChoreAddsFifteenPercent) {
 // weather kind.
 TEST_F(DebugMenuTest, ApplyAppliesTheChosenPreset) {
   GetGameGlobals().triggers.New().name = "watermesh"; // snow needs the world's water mesh
+  // The clock applies the day's preset when first used: before the chosen one.
+  GetWorldTime();
   shown();
   dm.environmentList.set(1, true);
   dm.weatherList.set(9, true);

@@ -32,6 +32,7 @@
 #include "objects/game_saves.h"
 #include "objects/item_object.h"
 #include "objects/static_object.h"
+#include "objects/world_time.h"
 #include "player/effects_manager.h"
 #include "player/player.h"
 #include "player/skill_manager.h"
@@ -96,6 +97,10 @@ class Priests : public VedrinTest::ScriptWorld {
     ASSERT_NO_FATAL_FAILURE(VedrinTest::SaveWaypoint(*folder, u"CutEndStartB", {END_POINT}));
     cc.reset();
     director.reset();
+    // The clock applies the day's preset when first used; made under the
+    // final scene's mode, that is a rainy night needing a water mesh this
+    // world has not. Made here, it is made alike whichever test runs first.
+    GetWorldTime();
     savedMode = Saves.mode;
     Saves.mode = GameSaves::FINAL_SCENE;
     player = &VedrinTest::NewPlayer(g, Vec(0, 0.9f, 0));

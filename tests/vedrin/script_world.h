@@ -37,6 +37,7 @@
 #include "platform/steam/steam_api.h"
 #include "player/player.h"
 #include "actor_rig.h"
+#include "manual_frames.h"
 #include "ui/game_hud.h"
 #include "ui/journal.h"
 #include "vedrin_files.h"
@@ -53,6 +54,17 @@ class ScriptWorld : public ActorFrames {
   GameFolder    files;
   Player*       player = nullptr;
   EnemyManager* e = nullptr;
+
+  // The game time started anew on the test's manual clock and one frame on:
+  // the scripts' cooldowns and waits on the time since the clock's start
+  // (one of 0 has passed, as in a running game) come out alike whichever
+  // test runs first, and not from what earlier tests and the real moment
+  // the clock went manual left in it.
+  void SetUp() override {
+    ActorFrames::SetUp();
+    RestartGameTime(*clock, 20);
+    Tick();
+  }
 
   // A character that saw the player leaves the HUD's spotted flag on, and
   // only the HUD's draw lets it go: the next test's uses of watched

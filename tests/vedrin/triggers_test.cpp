@@ -51,6 +51,7 @@ class Triggers : public MVTest::ChrTest {
 
   void SetUp() override {
     ChrTest::SetUp();
+    GetJournal().reset(); // the profile progress a trigger's handler raises, as a new game has it
     ResourceLoader<Mesh> = LoadTriggerMesh;
     Game::World.setObjType(g.players, 8);
     Game::World.setObjType(g.items, 7, g.items.objClass());

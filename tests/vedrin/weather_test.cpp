@@ -110,9 +110,12 @@ class WeatherTest : public MVTest::ChrTest {
 
   void SetUp() override {
     ChrTest::SetUp();
-    Loads.clear();
     ResourceLoader<Mesh> = LoadMesh;
     ResourceLoader<Material> = LoadMaterial;
+    // Built on first use, the effects manager loads a material of its own:
+    // built here, before the loads are counted, whichever test runs first.
+    GetEffectsManager();
+    Loads.clear();
     Saves.mode = GameSaves::MAIN;
     env.clearFlags();
     Time.speed(1);

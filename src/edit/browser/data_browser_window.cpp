@@ -550,8 +550,7 @@ void DataBrowser::del() {
   for (Window* w : {&renameWindow, &touchWindow, &createFolderWindow, &removeWindow, &replaceWindow}) w->del();
   skeletonPicker.del();
   verifyPaths.del();
-  icons.clear();
-  icons.thread.del(); // ends after the request in hand
+  icons.stop();
   icons.white.del();
   {
     CritSectLock lock(icons.lock);

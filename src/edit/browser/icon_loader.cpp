@@ -64,6 +64,15 @@ void IconLoader::clear() {
   requests.clear();
 }
 
+void IconLoader::stop() {
+  clear();
+  thread.del();
+  // A worker stopped in the middle of its queue never saw it empty: without
+  // this, every later request would wait for a worker that is gone.
+  CritSectLock l(lock);
+  working = false;
+}
+
 void IconLoader::load(Request& r) const {
   const Str ext = GetExt(r.path);
   if (Equal(ext(), u"gfx")) {

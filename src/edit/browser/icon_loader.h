@@ -49,6 +49,9 @@ struct IconLoader {
   // Swaps the finished requests out; true when there were any.
   Bool take(Memc<Request>& out);
   void clear(); // the waiting requests
+  // The waiting requests dropped and the worker ended (after the request in
+  // hand): the next request starts a worker again.
+  void stop();
 
   // The work of one request (the worker's, public for the list's own use).
   void load(Request& r) const;

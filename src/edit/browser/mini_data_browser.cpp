@@ -305,8 +305,7 @@ void RegisterMiniDataBrowser() {
   h.updateIcons = [] { MiniBrowser.updateIcons(); };
   h.releaseThumbnails = [] { MiniBrowser.releaseThumbnails(); };
   h.del = [] {
-    MiniBrowser.icons.clear();
-    MiniBrowser.icons.thread.del();
+    MiniBrowser.icons.stop();
     MiniBrowser.icons.white.del();
     {
       CritSectLock lock(MiniBrowser.icons.lock);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "base/cache.h"
 #include "base/path.h"
@@ -113,6 +114,30 @@ TEST_F(Icons, ResultsReachTheirRowsAndStaleOnesAreDropped) {
   ASSERT_TRUE(pic);
   EXPECT_EQ(CacheName(pic->icon), "Thumbs/pic.gfx");
   EXPECT_EQ(pic->shown, pic->icon());
+}
+
+// A browser that goes (its queue stopped with requests waiting) and comes
+// back still gets thumbnails: the stopped worker does not count as running.
+TEST_F(Icons, AStoppedQueueStartsAWorkerForItsNextRequests) {
+  Edit::IconLoader q;
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round);
+    Memc<Edit::IconLoader::Request> batch;
+    for (Int i = 0; i < 200; i++) batch.New().path = dataStr("notes" + std::to_string(i) + ".txt");
+    q.request(batch);
+    q.stop(); // most often in the middle of the queue
+    EXPECT_FALSE(q.working);
+    Memc<Edit::IconLoader::Request> part;
+    q.take(part); // what the stopped worker finished
+    batch.New().path = dataStr("after.txt");
+    q.request(batch);
+    Bool after = false;
+    ASSERT_TRUE(framesUntil([&] {
+      if (q.take(part))
+        for (Int i = 0; i < part.elms(); i++) after |= Utf8(GetBase(part[i].path)) == "after.txt";
+      return after;
+    }));
+  }
 }
 
 TEST_F(Icons, DeviceResetReleasesRenderTargetIconsOnly) {

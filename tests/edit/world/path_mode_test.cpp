@@ -24,6 +24,9 @@ class PathModeTest : public GlobalModeTest {
     GlobalModeTest::SetUp();
     Edit::World.settings.reset().areaSize(32).hmRes(5).path2DRes(8);
     enter(4);
+    // The readouts follow settings the editor loads; these were set here, so
+    // they are shown as a load shows them, not as an earlier test left them.
+    if (Edit::PathProps.created()) Edit::PathProps.toGui();
   }
   void TearDown() override {
     Edit::PathModeWindow.twoD.set(false, true);

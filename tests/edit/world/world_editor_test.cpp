@@ -208,6 +208,7 @@ struct Recorder : Edit::Area {
 };
 
 TEST(EditAreaDraw, TheBlendPassDrawsAreasFarthestFirstOnce) {
+  Drawn.clear();
   DrawListsClear();
   CamMatrix.identity();
   Renderer.sortBlend = true;
