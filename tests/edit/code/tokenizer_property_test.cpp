@@ -90,8 +90,8 @@ bool CheckLineMode(const Edit::LineMode& m, const Str& text, const std::string& 
 }
 
 // The two stages written the plain way, one character and one rule at a
-// time, as the tokenizer's documentation states them: the tokenizer's runs
-// and shortcuts must give exactly these types, tokens and flags.
+// time: the tokenizer's runs and shortcuts must give exactly these types,
+// tokens and flags.
 struct PlainToken {
   Int  col, length;
   Byte type, keyword;
