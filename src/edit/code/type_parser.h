@@ -10,7 +10,7 @@
 namespace MV {
 // --- token text tests; an index outside the list matches nothing ---
 inline Token* TokenAt(const Memc<Token*>& tokens, Int i) { return UInt(i) < UInt(tokens.elms()) ? tokens[i] : null; }
-[[gnu::always_inline]] inline Bool TokenIs(const Memc<Token*>& tokens, Int i, Char8 c) {
+inline Bool   TokenIs(const Memc<Token*>& tokens, Int i, Char8 c) {
   Token* t = TokenAt(tokens, i);
   return t && t->text == c;
 }
