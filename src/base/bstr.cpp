@@ -22,7 +22,7 @@ BStr& BStr::operator=(const BStr& src) {
   return setBorrowed(src._data, src._length);
 }
 
-BStr& BStr::setBorrowed(CChar* text, Int length) {
+BStr& BStr::setBorrowedSlow(CChar* text, Int length) {
   del();
   if (length < 0) length = Length(text);
   if (!text) length = 0;
@@ -83,6 +83,15 @@ static Bool SameUnits(const BStr& a, CChar* b, Int n) {
 
 Bool operator==(const BStr& a, const BStr& b) { return SameUnits(a, b.data(), b.length()); }
 Bool operator==(const BStr& a, const Str& b) { return SameUnits(a, b(), b.length()); }
+
+Bool _EqualText8(const BStr& a, CChar8* b) {
+  if (!b) return !a.length();
+  const Char* d = a.data();
+  Int         n = a.length();
+  for (Int i = 0; i < n; i++)
+    if (!b[i] || d[i] != Char8To16(b[i])) return false;
+  return !b[n];
+}
 
 Int Compare(const Str& a, const BStr& b) {
   for (Int i = 0; i < b.length(); i++) {

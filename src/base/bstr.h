@@ -16,8 +16,15 @@ struct BStr {
     if (_owned) del(); // a borrowed view has nothing to free
   }
 
-  // Releases an owned copy, then borrows text; a negative length means up to its terminator.
-  BStr& setBorrowed(CChar* text, Int length = -1);
+  // Releases an owned copy, then borrows text; a negative length means up to
+  // its terminator. A borrowed view given its length (every token the
+  // tokenizer makes) is set in place.
+  BStr& setBorrowed(CChar* text, Int length = -1) {
+    if (_owned || length < 0 || !text) return setBorrowedSlow(text, length);
+    _data = length ? const_cast<Char*>(text) : null;
+    _length = length;
+    return *this;
+  }
   // Releases, then owns a copy of the characters of s (empty s: an empty view).
   BStr& set(const Str& s);
   // Lengthens a borrowed view over its source text by n characters. An owned
@@ -37,6 +44,8 @@ struct BStr {
   void copyTo(Str& s) const; // s cleared, then the characters appended, 0 characters skipped
 
  private:
+  BStr& setBorrowedSlow(CChar* text, Int length);
+
   // Pointer, length, flag: 16 bytes. Tokens and expression nodes each hold
   // one, and the compiler makes many of both.
   Char* _data = null;
@@ -60,13 +69,21 @@ inline Bool operator==(const BStr& a, CChar* b) {
     if (!b[i] || d[i] != b[i]) return false;
   return !b[n];
 }
-inline Bool operator==(const BStr& a, CChar8* b) {
-  if (!b) return !a.length();
-  const Char* d = a.data();
-  Int         n = a.length();
-  for (Int i = 0; i < n; i++)
-    if (!b[i] || d[i] != Char8To16(b[i])) return false;
-  return !b[n];
+Bool _EqualText8(const BStr& a, CChar8* b);
+// Against a literal, whose length is known where it is compared, the length
+// rules out nearly every text before a unit is read; other texts go the
+// general way.
+[[gnu::always_inline]] inline Bool operator==(const BStr& a, CChar8* b) {
+  if (__builtin_constant_p(b != null) && b && __builtin_constant_p(__builtin_strlen(b))) {
+    const Int n = Int(__builtin_strlen(b));
+    if (a.length() != n) return false;
+    const Char* d = a.data();
+#pragma GCC unroll 16 // each unit then compares with a constant
+    for (Int i = 0; i < n; i++)
+      if (d[i] != Char8To16(b[i])) return false;
+    return true;
+  }
+  return _EqualText8(a, b);
 }
 inline Bool operator==(const BStr& a, Char8 c) { return a.length() == 1 && a.data()[0] == Char8To16(c); }
 

@@ -15,19 +15,45 @@ std::atomic<ULong> LineMode::MakeTokensRuns{0};
 namespace {
 Bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 
-// CodeCharType of the ASCII characters, looked up once: every character
-// from U+0080 up is a word character.
-struct AsciiCharTypes {
-  Byte type[128];
-  AsciiCharTypes() {
-    for (Int c = 0; c < 128; c++) type[c] = CodeCharType(Char(c));
+// What the first stage asks of a character outside comments and literals,
+// from CodeCharType plus the signs it treats apart. The classes below SPACE
+// continue a word; every character from U+0080 up is a word character.
+enum CodeClass : Byte {
+  CLASS_WORD,  // letters, '_', '$'
+  CLASS_DIGIT,
+  CLASS_OTHER, // neither word, space nor sign (tab, control characters)
+  CLASS_SPACE,
+  CLASS_SIGN,  // any sign not named below
+  CLASS_SLASH,
+  CLASS_DQUOTE,
+  CLASS_SQUOTE,
+  CLASS_DOT,
+  CLASS_HASH,
+};
+struct AsciiClasses {
+  Byte cls[128];
+  AsciiClasses() {
+    for (Int c = 0; c < 128; c++) {
+      switch (CodeCharType(Char(c))) {
+        case CHART_CHAR: cls[c] = IsDigit(Char(c)) ? CLASS_DIGIT : CLASS_WORD; break;
+        case CHART_SPACE: cls[c] = c == ' ' ? CLASS_SPACE : CLASS_OTHER; break;
+        case CHART_SIGN: cls[c] = CLASS_SIGN; break;
+        default: cls[c] = CLASS_OTHER; break;
+      }
+    }
+    // Signs with rules of their own (all five are signs).
+    cls[Byte('/')] = CLASS_SLASH;
+    cls[Byte('"')] = CLASS_DQUOTE;
+    cls[Byte('\'')] = CLASS_SQUOTE;
+    cls[Byte('.')] = CLASS_DOT;
+    cls[Byte('#')] = CLASS_HASH;
   }
 };
-const Byte* CharTypes() {
-  static const AsciiCharTypes table;
-  return table.type;
+const Byte* Classes() {
+  static const AsciiClasses table;
+  return table.cls;
 }
-inline Byte CharTypeIn(const Byte* table, Char c) { return c < 128 ? table[c] : Byte(CHART_CHAR); }
+inline Byte ClassIn(const Byte* table, Char c) { return c < 128 ? table[c] : Byte(CLASS_WORD); }
 
 // The keyword table's names in code-unit order with their C++ flags, for
 // the binary search of every word the tokenizer meets.
@@ -81,9 +107,14 @@ Int KeywordCpp(CChar* word, Int length, Int& at) {
   if (word[0] < 128) {
     // A first character starts a handful of keywords: their lengths rule out
     // nearly all of them before a unit is compared.
+    // The units are compared in place: a keyword is a few units long, shorter
+    // than a call would take.
     for (Int i = table.from[word[0]], to = table.to[word[0]]; i <= to; i++) {
       const KeywordName& k = table.names[i];
-      if (k.length == length && !std::memcmp(k.text, word, size_t(length) * sizeof(Char))) {
+      if (k.length != length) continue;
+      Int j = 1; // the first unit chose the entries
+      while (j < length && k.text[j] == word[j]) j++;
+      if (j == length) {
         at = i;
         return k.cpp;
       }
@@ -135,93 +166,111 @@ void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
   const Bool cpp = line.cpp();
   types.setNum(n);
   Byte*       out = types.data();
-  const Byte* char_types = CharTypes();
+  const Byte* classes = Classes();
 
   Byte s = starts ? TOKEN_COMMENT : TOKEN_NONE;
-  Bool line_comment = false, escape = false;
-  // At least the tokens the types will make: only the long way below starts
-  // a run (a literal counts twice, as its prefix may start it instead).
+  Bool line_comment = false;
+  // At least the tokens the types will make, counted where a run may start
+  // (a literal counts twice, as its prefix may start it instead).
   Int token_starts = 0;
-  for (Int i = 0; i < n; i++) {
-    if (escape) {
-      out[i] = s;
-      escape = false;
-      continue;
-    }
-    if (line_comment) {
-      std::memset(out + i, s, size_t(n - i));
-      break;
-    }
-    // Runs that keep the state, taken whole: word and number characters,
-    // the inside of a block comment, and literal characters up to an escape
-    // or a quote. The character that ends a run goes the long way below.
+  for (Int i = 0; i < n;) {
+    // Comments and literals are taken whole up to what ends them; words and
+    // numbers run over the characters that keep their state. The character
+    // that ends a word or number is typed below.
     switch (s) {
-      case TOKEN_NAME:
-        while (i < n && t[i] != u' ' && CharTypeIn(char_types, t[i]) != CHART_SIGN) out[i++] = s;
-        break;
-      case TOKEN_NUMBER:
-        while (i < n && t[i] != u' ' && (t[i] == u'.' || CharTypeIn(char_types, t[i]) != CHART_SIGN)) out[i++] = s;
-        break;
       case TOKEN_COMMENT:
         while (i < n && !(t[i] == u'*' && i + 1 < n && t[i + 1] == u'/')) out[i++] = s;
-        break;
+        if (i >= n) continue;
+        out[i] = out[i + 1] = s; // "*/" closes it
+        i += 2;
+        s = TOKEN_NONE;
+        continue;
       case TOKEN_TEXT8:
       case TOKEN_TEXT16:
-        while (i < n && t[i] != u'\\' && t[i] != u'"') out[i++] = s;
-        break;
       case TOKEN_CHAR8:
-      case TOKEN_CHAR16:
-        while (i < n && t[i] != u'\\' && t[i] != u'\'') out[i++] = s;
+      case TOKEN_CHAR16: {
+        const Char quote = s <= TOKEN_TEXT16 ? u'"' : u'\'';
+        while (i < n && t[i] != u'\\' && t[i] != quote) out[i++] = s;
+        if (i >= n) continue;
+        out[i] = s;
+        if (t[i] == quote) {
+          s = TOKEN_NONE;
+          i++;
+        } else if (++i < n) { // an escape takes the character after it, whatever it is
+          out[i++] = s;
+        }
+        continue;
+      }
+      case TOKEN_NAME:
+        while (i < n && ClassIn(classes, t[i]) < CLASS_SPACE) out[i++] = s;
+        break;
+      case TOKEN_NUMBER:
+        while (i < n && (ClassIn(classes, t[i]) < CLASS_SPACE || t[i] == u'.')) out[i++] = s;
         break;
     }
     if (i >= n) break;
 
-    const Char c = t[i], next = i + 1 < n ? t[i + 1] : Char(0), prev = i > 0 ? t[i - 1] : Char(0);
-    const Byte before = s;
-    if (IsTextType(s) && c == u'\\') {
-      escape = true;
-    } else if (s == TOKEN_COMMENT || IsTextType(s) || (s == TOKEN_NUMBER && c == u'.')) {
-      // stays
-    } else if (c == u'/' && next == u'*') {
-      // The '/' and the '*' both open the comment; c stays the '/', so the
-      // '*' cannot also close it ("/*/" is still open).
-      out[i++] = TOKEN_COMMENT;
-      s = TOKEN_COMMENT;
-    } else if (c == u'/' && next == u'/') {
-      s = TOKEN_COMMENT;
-      line_comment = true;
-    } else if (c == u' ') {
-      s = TOKEN_NONE;
-    } else if (c == u'"') {
-      s = OpenLiteral(out, i, prev, cpp, TOKEN_TEXT16, TOKEN_TEXT8);
-      token_starts++; // its prefix may have become its start
-    } else if (c == u'\'') {
-      s = OpenLiteral(out, i, prev, cpp, TOKEN_CHAR16, TOKEN_CHAR8);
-      token_starts++;
-    } else if (CharTypeIn(char_types, c) == CHART_SIGN) {
-      if (c == u'.') s = IsDigit(next) ? TOKEN_NUMBER : TOKEN_OPERATOR;
-      else if (c == u'#') s = next == u'#' || prev == u'#' ? TOKEN_OPERATOR : TOKEN_PREPROC;
-      else s = TOKEN_OPERATOR;
-    } else if (s != TOKEN_NAME && s != TOKEN_KEYWORD) {
-      if (IsDigit(c)) s = TOKEN_NUMBER;
-      else if (!(s == TOKEN_PREPROC || s == TOKEN_NUMBER || (i > 0 && CharTypeIn(char_types, prev) == CHART_CHAR)))
-        s = TOKEN_NAME;
+    // One character outside comments and literals: s is none, a name, a
+    // number or a directive word.
+    const Char c = t[i];
+    switch (ClassIn(classes, c)) {
+      case CLASS_SPACE:
+        out[i++] = s = TOKEN_NONE;
+        continue;
+      case CLASS_SLASH:
+        if (i + 1 < n && t[i + 1] == u'*') {
+          // The '/' and the '*' both open the comment, so the '*' cannot also
+          // close it ("/*/" is still open).
+          out[i] = out[i + 1] = s = TOKEN_COMMENT;
+          i += 2;
+          continue;
+        }
+        if (i + 1 < n && t[i + 1] == u'/') {
+          s = TOKEN_COMMENT;
+          line_comment = true;
+          std::memset(out + i, s, size_t(n - i));
+          i = n;
+          continue;
+        }
+        break; // an operator
+      case CLASS_DQUOTE:
+      case CLASS_SQUOTE:
+        s = c == u'"' ? OpenLiteral(out, i, i > 0 ? t[i - 1] : Char(0), cpp, TOKEN_TEXT16, TOKEN_TEXT8)
+                      : OpenLiteral(out, i, i > 0 ? t[i - 1] : Char(0), cpp, TOKEN_CHAR16, TOKEN_CHAR8);
+        token_starts += 1 + (!i || out[i - 1] != s); // its prefix may have become its start
+        out[i++] = s;
+        continue;
+      case CLASS_DOT:
+        if (i + 1 < n && IsDigit(t[i + 1])) {
+          if (!i || out[i - 1] != TOKEN_NUMBER) token_starts++;
+          out[i++] = s = TOKEN_NUMBER;
+          continue;
+        }
+        break; // an operator
+      case CLASS_HASH:
+        if ((i + 1 < n && t[i + 1] == u'#') || (i > 0 && t[i - 1] == u'#')) break; // an operator
+        if (!i || out[i - 1] != TOKEN_PREPROC) token_starts++;
+        out[i++] = s = TOKEN_PREPROC;
+        preproc = true;
+        continue;
+      case CLASS_SIGN: break; // an operator
+      default: {
+        // Word, digit or other: continues a name, starts a number, or starts
+        // a name unless a word character comes right before it.
+        if (s != TOKEN_NAME) {
+          if (IsDigit(c)) s = TOKEN_NUMBER;
+          else if (!(s == TOKEN_PREPROC || s == TOKEN_NUMBER || (i > 0 && ClassIn(classes, t[i - 1]) <= CLASS_DIGIT)))
+            s = TOKEN_NAME;
+        }
+        if (s != TOKEN_NONE && (!i || out[i - 1] != s)) token_starts++;
+        out[i++] = s;
+        continue;
+      }
     }
-
-    out[i] = s;
-    if (s != TOKEN_NONE && s != TOKEN_RESERVED && s != TOKEN_COMMENT &&
-        (s == TOKEN_OPERATOR || !i || out[i - 1] != s))
-      token_starts++;
-    if (s == TOKEN_PREPROC) preproc = true;
-    if (line_comment || escape) continue;
-    if (s == TOKEN_COMMENT && c == u'*' && next == u'/') {
-      out[++i] = TOKEN_COMMENT;
-      s = TOKEN_NONE;
-      continue;
-    }
-    if (((before == TOKEN_TEXT8 || before == TOKEN_TEXT16) && c == u'"') ||
-        ((before == TOKEN_CHAR8 || before == TOKEN_CHAR16) && c == u'\'') || s == TOKEN_OPERATOR)
-      s = TOKEN_NONE;
+    // Every operator character stands alone here; the second stage combines them.
+    out[i++] = TOKEN_OPERATOR;
+    token_starts++;
+    s = TOKEN_NONE;
   }
   ends_in_comment = s == TOKEN_COMMENT && !line_comment;
   preproc_continues = preproc && n > 0 && t[n - 1] == u'\\';
@@ -318,7 +367,7 @@ void LineMode::makeTokens(const Str& text, Line& line, Int starts) {
     }
     i += len;
   }
-  tokens.setNum(used);
+  if (used != tokens.elms()) tokens.setNum(used); // a new line has made exactly its tokens
 }
 
 Byte LineMode::flagBits() const {

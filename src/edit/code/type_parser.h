@@ -14,9 +14,13 @@ inline Bool   TokenIs(const Memc<Token*>& tokens, Int i, Char8 c) {
   Token* t = TokenAt(tokens, i);
   return t && t->text == c;
 }
-// Exact text; most tokens differ in their first character, which is tried first.
-inline Bool TextIs(const BStr& b, CChar8* text) { return b[0] == Char(Byte(text[0])) && b == text; }
-inline Bool TokenIs(const Memc<Token*>& tokens, Int i, CChar8* text) {
+// Exact text; most tokens differ in their first character, which is tried
+// first. Always inlined, so that a literal's length is known where it is
+// compared and rules most tokens out at once.
+[[gnu::always_inline]] inline Bool TextIs(const BStr& b, CChar8* text) {
+  return b[0] == Char(Byte(text[0])) && b == text;
+}
+[[gnu::always_inline]] inline Bool TokenIs(const Memc<Token*>& tokens, Int i, CChar8* text) {
   Token* t = TokenAt(tokens, i);
   return t && TextIs(t->text, text);
 }

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "edit/code/code_chars.h"
 #include "source_fixture.h"
 #include "testing/temp_dir.h"
 
@@ -87,6 +89,147 @@ bool CheckLineMode(const Edit::LineMode& m, const Str& text, const std::string& 
   return true;
 }
 
+// The two stages written the plain way, one character and one rule at a
+// time: the tokenizer's runs and shortcuts must give exactly these types,
+// tokens and flags.
+struct PlainToken {
+  Int  col, length;
+  Byte type, keyword;
+};
+struct PlainMode {
+  std::vector<Byte>       types;
+  std::vector<PlainToken> tokens;
+  bool                    ends_in_comment = false, preproc = false, preproc_continues = false;
+};
+
+PlainMode PlainTokenize(const Str& text, bool cpp, bool starts, bool pre_in) {
+  PlainMode m;
+  const Int n = text.length();
+  auto at = [&](Int i) { return i >= 0 && i < n ? text[i] : Char(0); };
+  auto digit = [](Char c) { return c >= u'0' && c <= u'9'; };
+  auto literal = [](Byte t) { return t >= TOKEN_TEXT8 && t <= TOKEN_CHAR16; };
+  Byte s = starts ? TOKEN_COMMENT : TOKEN_NONE;
+  m.preproc = pre_in;
+  bool line_comment = false, escape = false;
+  std::vector<Byte>& ty = m.types;
+  for (Int i = 0; i < n; i++) {
+    const Char c = at(i), next = at(i + 1), prev = at(i - 1);
+    const Byte before = s;
+    if (escape) {
+      ty.push_back(s);
+      escape = false;
+      continue;
+    }
+    if (line_comment) {
+      ty.push_back(s);
+      continue;
+    }
+    if (literal(s) && c == u'\\') escape = true;
+    else if (s == TOKEN_COMMENT || literal(s)) {
+    } else if (s == TOKEN_NUMBER && c == u'.') {
+    } else if (c == u'/' && next == u'*') {
+      ty.push_back(TOKEN_COMMENT);
+      s = TOKEN_COMMENT;
+      i++; // the '*' is appended below; c stays the '/'
+    } else if (c == u'/' && next == u'/') {
+      s = TOKEN_COMMENT;
+      line_comment = true;
+    } else if (c == u' ') {
+      s = TOKEN_NONE;
+    } else if (c == u'"' || c == u'\'') {
+      Byte wide = c == u'"' ? TOKEN_TEXT16 : TOKEN_CHAR16, narrow = c == u'"' ? TOKEN_TEXT8 : TOKEN_CHAR8;
+      if (prev == u'L') s = ty.back() = wide;
+      else if (cpp) s = narrow;
+      else if (prev == u'8') s = ty.back() = narrow;
+      else s = wide;
+    } else if (CodeCharType(c) == CHART_SIGN) {
+      if (c == u'.') s = digit(next) ? TOKEN_NUMBER : TOKEN_OPERATOR;
+      else if (c == u'#') s = next == u'#' || prev == u'#' ? TOKEN_OPERATOR : TOKEN_PREPROC;
+      else s = TOKEN_OPERATOR;
+    } else if (s != TOKEN_NAME && s != TOKEN_KEYWORD) {
+      if (digit(c)) s = TOKEN_NUMBER;
+      else if (!(s == TOKEN_PREPROC || s == TOKEN_NUMBER || (i > 0 && CodeCharType(prev) == CHART_CHAR)))
+        s = TOKEN_NAME;
+    }
+    ty.push_back(s);
+    if (s == TOKEN_PREPROC) m.preproc = true;
+    if (line_comment || escape) continue;
+    if (s == TOKEN_COMMENT && c == u'*' && next == u'/') {
+      ty.push_back(TOKEN_COMMENT);
+      s = TOKEN_NONE;
+      i++;
+      continue;
+    }
+    if (((before == TOKEN_TEXT8 || before == TOKEN_TEXT16) && c == u'"') ||
+        ((before == TOKEN_CHAR8 || before == TOKEN_CHAR16) && c == u'\'') || s == TOKEN_OPERATOR)
+      s = TOKEN_NONE;
+  }
+  m.ends_in_comment = s == TOKEN_COMMENT && !line_comment;
+  m.preproc_continues = m.preproc && n > 0 && text[n - 1] == u'\\';
+
+  static const char* const compounds[] = {"!!=", "<<=", ">>=", "->*", "===", "!=", "##", "%=", "*=", "/=", "&&",
+                                          "&=",  "++",  "+=",  "--",  "-=",  "->", ".*", "::", "<=", "==", ">=",
+                                          "^^",  "^=",  "||",  "|="};
+  for (Int i = 0; i < n;) {
+    Byte t = ty[size_t(i)];
+    if (t == TOKEN_NONE || t == TOKEN_RESERVED || t == TOKEN_COMMENT) {
+      i++;
+      continue;
+    }
+    Int len = 1;
+    if (t == TOKEN_OPERATOR) {
+      for (const char* op : compounds) {
+        Int k = Int(std::strlen(op)), j = 0;
+        while (j < k && at(i + j) == Char(op[j])) j++;
+        if (j == k) {
+          len = k;
+          break;
+        }
+      }
+    } else {
+      while (i + len < n && ty[size_t(i + len)] == t) len++;
+    }
+    Byte keyword = Token::NO_KEYWORD;
+    if (t == TOKEN_NAME) {
+      Str word = text;
+      word.remove(0, i).clip(len);
+      Int k = FindKeyword(word);
+      if (k >= 0 && (Keywords[k].cpp || !cpp)) {
+        t = TOKEN_KEYWORD;
+        keyword = Byte(k);
+      } else if (k < 0 && m.preproc && FindPreprocKeyword(word) >= 0) {
+        t = TOKEN_PREPROC;
+      }
+      for (Int j = 0; j < len; j++) ty[size_t(i + j)] = t;
+    }
+    m.tokens.push_back({i, len, t, keyword});
+    i += len;
+  }
+  return m;
+}
+
+// The tokenizer against the plain form on one line for one start state.
+bool SameAsPlain(const Edit::LineMode& m, const Str& text, bool cpp, const std::string& where) {
+  PlainMode p = PlainTokenize(text, cpp, m.starts_in_comment, m.preproc_in);
+  std::string diff;
+  if (m.ends_in_comment != p.ends_in_comment || m.preproc != p.preproc || m.preproc_continues != p.preproc_continues)
+    diff = "flags";
+  else if (size_t(m.types.elms()) != p.types.size() ||
+           (m.types.elms() && std::memcmp(m.types.data(), p.types.data(), p.types.size())))
+    diff = "types";
+  else if (size_t(m.tokens.elms()) != p.tokens.size())
+    diff = "token count";
+  for (size_t i = 0; diff.empty() && i < p.tokens.size(); i++) {
+    const Token& t = m.tokens[Int(i)];
+    const PlainToken& q = p.tokens[i];
+    if (t.col != q.col || t.text.length() != q.length || t.type != q.type || t.keyword != q.keyword ||
+        t.text.data() != text() + q.col)
+      diff = "token " + std::to_string(i);
+  }
+  if (!diff.empty()) ADD_FAILURE() << where << ": " << diff << " differ from the plain form: " << Txt(text);
+  return diff.empty();
+}
+
 bool SameMode(const Edit::LineMode& a, const Edit::LineMode& b, const std::string& where) {
   bool same = a.flagBits() == b.flagBits() && a.types.elms() == b.types.elms() && a.tokens.elms() == b.tokens.elms() &&
               (!a.types.elms() || !std::memcmp(a.types.data(), b.types.data(), size_t(a.types.elms())));
@@ -110,7 +253,8 @@ bool CheckAgainstSequential(Edit::Source& src, const std::string& name) {
     fresh.parse(l, l, comment, directive);
     other.parse(l, l, !comment, directive);
     if (!CheckLineMode(l, l, where) || !CheckLineMode(l.alt_mode, l, where + " (other mode)") ||
-        !SameMode(l, fresh, where) || !SameMode(l.alt_mode, other, where + " (other mode)"))
+        !SameMode(l, fresh, where) || !SameMode(l.alt_mode, other, where + " (other mode)") ||
+        !SameAsPlain(fresh, l, src.cpp, where) || !SameAsPlain(other, l, src.cpp, where + " (other mode)"))
       return false;
     comment = fresh.ends_in_comment;
     directive = fresh.preproc_continues;
@@ -140,6 +284,7 @@ Str MutatedLine(const std::string& line, std::mt19937& rng) {
   }
   return s;
 }
+
 } // namespace
 
 TEST_F(TokenizerPropertyTest, HeadersSourcesAndMutatedLines) {
@@ -233,4 +378,28 @@ TEST_F(TokenizerPropertyTest, ALineFollowsTheDirectiveAboveIt) {
   src.parse(1, 1);
   EXPECT_EQ(TokenList(src.lines[2].tokens), "defined@0:p Y@8:n");
   EXPECT_TRUE(CheckAgainstSequential(src, "continued directive"));
+}
+
+TEST_F(TokenizerPropertyTest, RandomLinesOfTheCharactersWithRules) {
+  // Short lines drawn from the characters every rule turns on, so that
+  // quotes, escapes, comment marks, prefixes and compound operators meet in
+  // every order, in both languages and both start states.
+  static const Char alphabet[] = {u'"', u'\'', u'/', u'*', u'\\', u'#', u'L', u'8', u'.', u'<', u'>', u'=', u'!',
+                                  u'-', u'+', u'&', u'|', u':', u'^', u'%', u' ', u'$', u'\t', u'a', u'i', u'n',
+                                  u't', u'0', u'x', u'e', u'(', 0xE9, 0xD800, 0x1};
+  std::mt19937 rng(81);
+  for (int k = 0; k < 20000; k++) {
+    Str line;
+    for (Int len = Int(rng() % 14); len > 0; len--) line += alphabet[rng() % (sizeof(alphabet) / sizeof(alphabet[0]))];
+    Edit::Source one;
+    one.cpp = rng() % 2;
+    one.lines.New().setText(line);
+    one.lines[0].source = &one;
+    for (bool starts : {false, true})
+      for (bool pre : {false, true}) {
+        Edit::LineMode m;
+        m.parse(one.lines[0], one.lines[0], starts, pre);
+        if (!SameAsPlain(m, one.lines[0], one.cpp, "random line " + std::to_string(k))) return;
+      }
+  }
 }
