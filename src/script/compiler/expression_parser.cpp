@@ -722,6 +722,9 @@ Int ParseExpression(Compiler& c, Memc<Expression>& l, Symbol* space, Expression&
     changed |= p.passCalls();
     if (p.failed) return 0;
     if (!changed) changed = p.passComma();
+    // One node left: another round would find nothing to reduce, and a name
+    // still unresolved was looked up in vain this round already.
+    if (changed && l.elms() == 1 && !tooltip) break;
   }
   if (!c.strict && l.elms() > 1 && l.last().member_op) { // the editor asks for members
     Bool cursor = l.last().target;

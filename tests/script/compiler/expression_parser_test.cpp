@@ -50,6 +50,35 @@ TEST_F(ExpressionParser, PrioritiesAndAssociativity) {
   }
 }
 
+// Each row holds one operator of its kind and nothing else to reduce: the
+// parse ends with one node, of the one operation, whichever pass made it.
+TEST_F(ExpressionParser, LoneOperatorsOfEachKind) {
+  struct Row {
+    const char* expr;
+    const char* tree;
+    const char* type;
+  };
+  const Row rows[] = {
+      {"a++", "(++ a)", "const int"}, {"a--", "(-- a)", "const int"},
+      {"++a", "(++ a)", "int"}, {"--a", "(-- a)", "int"},
+      {"~a", "(~ a)", "const int"}, {"!a", "(! a)", "const bool"},
+      {"-a", "(- a)", "const int"}, {"+a", "a", "int"},
+      {"*p", "(* p)", "int &"}, {"&a", "(& a)", "int *const"},
+      {"arr[b]", "([] {(* arr)} b 4)", "int &"}, {"(a)", "a", "int"},
+      {"(int*)p", "(int p)", "int *const"}, {"(int&)a", "(int a)", "int"},
+      {"(const int)a", "(=  a)", "const int"}, {"(int const)a", "(=  a)", "const int"},
+      {"a, b", "(, a b)", "int"}, {"a ? b : c", "(? a b c)", "int"},
+  };
+  for (const Row& r : rows) {
+    code("", "int a, b, c; int* p; int arr[4];", r.expr);
+    Expression e;
+    EXPECT_EQ(parse(e), 2) << r.expr;
+    EXPECT_EQ(Tree(e), r.tree) << r.expr;
+    EXPECT_EQ(Txt(e.type.asText()), r.type) << r.expr;
+    msgs.clear();
+  }
+}
+
 TEST_F(ExpressionParser, ShiftOnlyWithoutSpaceBetweenTheBrackets) {
   code("", LOCALS, "a > > b");
   Expression spaced;
