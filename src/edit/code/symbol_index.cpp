@@ -107,10 +107,11 @@ struct Index {
   }
 };
 
-Index& TheIndex() {
-  static Index* index = new Index; // outlives the cache's destruction at exit
-  return *index;
-}
+// Made with the first symbol and never freed, so that it outlives the
+// cache's destruction at exit; a plain pointer rather than a function's
+// static, whose guard every look-up and every symbol's end would test.
+// Read and written under the cache's lock.
+Index* TheIndex = null;
 
 // Distance from a cache element's header to its data: the same for every
 // element of the cache.
@@ -122,14 +123,15 @@ _Cache::Elm& ElmOf(Symbol* s) { return *reinterpret_cast<_Cache::Elm*>(reinterpr
 void IndexSymbol(Symbol& s) {
   if (ElmOffset < 0) // the cache holds at least s now
     ElmOffset = reinterpret_cast<Byte*>(&Symbols.lockedData(0)) - reinterpret_cast<Byte*>(&Symbols.lockedElm(0));
+  if (!TheIndex) TheIndex = new Index;
   // The cache has just hashed the key: it is filed under that hash.
-  TheIndex().insert(s, ElmOf(&s).nameHash());
+  TheIndex->insert(s, ElmOf(&s).nameHash());
   s._cached = true;
 }
 
 void UnindexSymbol(Symbol& s) {
   if (!s._cached) return;
-  TheIndex().erase(s, ElmOf(&s).nameHash());
+  TheIndex->erase(s, ElmOf(&s).nameHash()); // made when s was filed
   s._cached = false;
 }
 
@@ -152,7 +154,7 @@ Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength
   if (!key.n) return null;
   Bool held = HoldDepth > 0;
   if (!held) Symbols.lock();
-  Symbol* s = TheIndex().find(key);
+  Symbol* s = TheIndex ? TheIndex->find(key) : null;
   if (s) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;
@@ -168,13 +170,24 @@ Symbol* FindIndexed(CChar* key, Int length, U64 hash) {
   if (!k.n) return null;
   Bool held = HoldDepth > 0;
   if (!held) Symbols.lock();
-  Symbol* s = TheIndex().find(k, hash);
+  Symbol* s = TheIndex ? TheIndex->find(k, hash) : null;
   if (s) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;
   }
   if (!held) Symbols.unlock();
   return s;
+}
+
+Bool DeclaredIndexed(CChar* key, Int length, U64 hash) {
+  Joined k(key, length, null, 0);
+  if (!k.n) return false;
+  Bool held = HoldDepth > 0;
+  if (!held) Symbols.lock();
+  Symbol* s = TheIndex ? TheIndex->find(k, hash) : null;
+  Bool    declared = s && s->declared();
+  if (!held) Symbols.unlock();
+  return declared;
 }
 
 // An emptied cache (also while it destroys its elements) holds no symbol.

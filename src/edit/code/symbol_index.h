@@ -27,6 +27,23 @@ Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength
 U64 SymbolKeyHash(CChar* key, Int length);
 // FindIndexed of a whole key with its SymbolKeyHash.
 Symbol* FindIndexed(CChar* key, Int length, U64 hash);
+// Whether the cached symbol of a whole key (with its SymbolKeyHash) is
+// declared; no reference is taken: drawing a free name asks this of every
+// name it draws.
+Bool DeclaredIndexed(CChar* key, Int length, U64 hash);
+
+// SymbolKeyHash of a key given in pieces, for keys made of a fixed head and
+// a part drawn again and again: the head is hashed once. Only for keys that
+// do not end in a separator (which the hash would leave out).
+struct SymbolKeyHasher {
+  U64 state = 1469598103934665603ull;
+
+  SymbolKeyHasher& add(CChar* t, Int n) {
+    for (Int i = 0; i < n; i++) state = (state ^ (t[i] == u'/' ? u'\\' : t[i])) * 1099511628211ull;
+    return *this;
+  }
+  U64 hash() const { return state | 1; }
+};
 
 // One counted reference more or less; null and symbols outside the cache
 // are accepted (and not counted). At zero the cache destroys the symbol.
