@@ -1,14 +1,12 @@
 // The symbol cache's fast paths:
-// - a hash index over the keys, for the look-ups that only find: FindChild
-//   asks for many keys that are a space's key, '\' and a name, and the index
-//   answers without joining them and without the cache's binary search. It
-//   follows the cache's key rules: case-sensitive, '/' and '\' alike, one
-//   trailing separator ignored;
+// - look-ups that only find, in the cache's own hashed name set: FindChild
+//   asks for many keys that are a space's key, '\' and a name, and these
+//   answer without joining them. They follow the cache's key rules:
+//   case-sensitive, '/' and '\' alike, one trailing separator ignored;
 // - counted references that reach a cached symbol's element header directly
 //   instead of searching the cache's address list.
-// Symbols enter when the cache names them and leave when they are
-// destroyed, both under the cache's lock; a symbol's key never changes
-// while it is cached.
+// A symbol counts as cached (IndexSymbol) from its loading on and stops
+// (UnindexSymbol) when it is destroyed, both under the cache's lock.
 #pragma once
 #include "base/types.h"
 
