@@ -679,12 +679,15 @@ void _Cache::decRef(CPtr data) {
   if (!data) return;
   Guard g(*this);
   Ptr elm = elmOf(data);
-  if (!elm) return;
-  Elm& e = E(elm);
+  if (elm) lockedDecRef(E(elm));
+}
+
+void _Cache::lockedDecRef(Elm& e) {
   // A loading element is still in its loader's hands; a count already at 0
   // (kept by canDelete) must not turn into the permanent mark -1.
   if ((e.flags & LOADING) || e.refs <= 0) return;
   if (--e.refs) return;
+  Ptr elm = &e;
   if (_canDelete && !_invoke(*this, CALL_CAN_DELETE, dataOf(elm), null, null)) return;
   removeElm(elm);
 }

@@ -117,6 +117,26 @@ struct _Cache {
   Elm& lockedElm(Int i) const { return *static_cast<Elm*>(_memx[i]); }
   Ptr  lockedData(Int i) const { return static_cast<Byte*>(_memx[i]) + _dataOffset; }
 
+  // Under lock(), for a loader whose callers name elements in pieces (a
+  // space's key and a name): in a case-sensitive cache of plain names, the
+  // data of the element held under `hash` (NameHash) whose compared length
+  // is `length` and whose stored name `equal(name)` accepts, else null (any
+  // other cache: null). The caller's comparison follows the cache's rules
+  // ('/' as '\'). Found as find finds it, without a reference counted.
+  template <typename Equal> Ptr lockedFindHashed(U64 hash, Int length, const Equal& equal) const {
+    if (!hashed() || !_names.live) return null;
+    size_t mask = _names.slots.size() - 1;
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+      const NameSet::Slot& s = _names.slots[i];
+      if (!s.hash) return null;
+      if (s.hash == hash && s.elm && s.length == length && equal(s.name)) return dataOf(s.elm);
+    }
+  }
+  // Under lock(): decRef of an element's own header, for a caller that
+  // reached it from its data (lockedData's counterpart), without searching
+  // the element among the addresses.
+  void lockedDecRef(Elm& e);
+
   void del(); // destroys every element
 
  protected:

@@ -731,6 +731,59 @@ TEST_F(CacheTest, NestedDisplayHoldIsGivenUpWhole) {
   EXPECT_FALSE(DisplayLock.owned());
 }
 
+// A caller holding the lock finds by hash, length and its own comparison
+// in a hashed cache only, without counting; its release through the header
+// counts as decRef does.
+TEST_F(CacheTest, LockedFindAndReleaseThroughTheHeader) {
+  CChar* key = u"Space\\member";
+  Int    n = Length(key);
+  U64    hash = _Cache::NameHash(key, n);
+  auto   exact = [key](CChar* name) { return Equal(name, key, true); };
+  auto   none = [](CChar*) { return false; };
+  for (Bool hashed : {true, false}) {
+    SCOPED_TRACE(hashed);
+    Resources.del();
+    Resources.caseSensitive(hashed);
+    Resources.plainNames(hashed);
+    Ptr r = Resources._Cache::get(key, nullptr, true); // one counted reference
+    ASSERT_TRUE(r);
+    struct Ask {
+      U64  hash;
+      Int  length;
+      Bool accept;
+      Bool found;
+    } asks[] = {
+        {hash, n, true, hashed},
+        {hash, n + 1, true, false}, // another compared length
+        {hash, n, false, false},    // the comparison refuses
+        {hash ^ 2, n, true, false}, // another hash
+    };
+    Resources.lock();
+    for (const Ask& a : asks) {
+      Ptr got = a.accept ? Resources.lockedFindHashed(a.hash, a.length, exact)
+                         : Resources.lockedFindHashed(a.hash, a.length, none);
+      EXPECT_EQ(got, a.found ? r : nullptr) << a.length << " " << a.accept;
+    }
+    Resources.unlock();
+    EXPECT_EQ(ElmOf(key)->refs, 1); // nothing counted
+
+    Resources.incRef(r);
+    Resources.lock();
+    Resources.lockedDecRef(*ElmOf(key));
+    EXPECT_EQ(ElmOf(key)->refs, 1);
+    Resources.lockedDecRef(*ElmOf(key)); // the last one
+    Resources.unlock();
+    EXPECT_EQ(Resources.elms(), 0);
+  }
+  // A permanent element stays.
+  Resources.get(u"kept");
+  Resources.lock();
+  Resources.lockedDecRef(*ElmOf(u"kept"));
+  Resources.unlock();
+  EXPECT_EQ(Resources.elms(), 1);
+  EXPECT_EQ(ElmOf(u"kept")->refs, -1);
+}
+
 TEST_F(CacheTest, LockedWalkSeesEveryElement) {
   std::set<std::string> names = {"a", "b", "c", "d", "e", "f", "g"};
   for (const std::string& n : names) Resources.get(Str(n.c_str()));

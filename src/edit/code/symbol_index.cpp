@@ -1,6 +1,6 @@
 #include "edit/code/symbol_index.h"
 
-#include <vector>
+#include <cstring>
 
 #include "edit/code/symbol.h"
 
@@ -37,80 +37,24 @@ struct Joined {
     }
     return h | 1; // 0 marks an empty slot
   }
-  // The first n units of a stored key whose compared length is n.
+  // The first n units of a stored key whose compared length is n. Equal
+  // units decide most keys at once (a probe's candidate has the same hash);
+  // the unit rules only where they differ.
   Bool equals(CChar* key) const {
     Int na = n < aLength ? n : aLength;
-    for (Int i = 0; i < na; i++)
-      if (Unit(a[i]) != Unit(key[i])) return false;
+    if (na > 0 && std::memcmp(a, key, size_t(na) * sizeof(Char)))
+      for (Int i = 0; i < na; i++)
+        if (Unit(a[i]) != Unit(key[i])) return false;
     if (n > aLength) {
       if (Unit(key[aLength]) != u'\\') return false;
-      for (Int i = aLength + 1; i < n; i++)
-        if (Unit(b[i - aLength - 1]) != Unit(key[i])) return false;
+      Int nb = n - aLength - 1;
+      if (nb > 0 && std::memcmp(b, key + aLength + 1, size_t(nb) * sizeof(Char)))
+        for (Int i = 0; i < nb; i++)
+          if (Unit(b[i]) != Unit(key[aLength + 1 + i])) return false;
     }
     return true;
   }
 };
-
-// Open addressing with linear probing; removed slots keep their hash with a
-// null symbol so that probes pass over them.
-struct Index {
-  struct Slot {
-    U64     hash = 0; // 0: never used
-    CChar*  key = null;
-    Int     length = 0; // compared length (Joined::n)
-    Symbol* s = null;
-  };
-  std::vector<Slot> slots = std::vector<Slot>(1024);
-  size_t            used = 0; // live and removed slots
-
-  Symbol* find(const Joined& k) const { return find(k, k.hash()); }
-  Symbol* find(const Joined& k, U64 h) const {
-    size_t mask = slots.size() - 1;
-    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
-      const Slot& slot = slots[i];
-      if (!slot.hash) return null;
-      if (slot.hash == h && slot.s && slot.length == k.n && k.equals(slot.key)) return slot.s;
-    }
-  }
-  void put(U64 h, CChar* key, Int length, Symbol* s) {
-    size_t mask = slots.size() - 1, i = size_t(h) & mask;
-    while (slots[i].hash) i = (i + 1) & mask;
-    slots[i] = {h, key, length, s};
-    used++;
-  }
-  // h: the key's hash (the cache's, which is the same), or 0 to work it out.
-  void insert(Symbol& s, U64 h) {
-    if ((used + 1) * 2 > slots.size()) grow();
-    Joined k(s.key(), s.key.length(), null, 0);
-    put(h ? h : k.hash(), s.key(), k.n, &s);
-  }
-  void erase(Symbol& s, U64 h) {
-    if (!h) h = Joined(s.key(), s.key.length(), null, 0).hash();
-    size_t mask = slots.size() - 1;
-    for (size_t i = size_t(h) & mask; slots[i].hash; i = (i + 1) & mask)
-      if (slots[i].s == &s) {
-        slots[i].s = null;
-        return;
-      }
-  }
-  void grow() {
-    std::vector<Slot> old;
-    old.swap(slots);
-    size_t live = 0;
-    for (const Slot& slot : old) live += slot.s != null;
-    size_t size = 1024;
-    while (size < live * 4) size *= 2;
-    slots.assign(size, Slot());
-    used = 0;
-    for (const Slot& slot : old)
-      if (slot.s) put(slot.hash, slot.key, slot.length, slot.s);
-  }
-};
-
-Index& TheIndex() {
-  static Index* index = new Index; // outlives the cache's destruction at exit
-  return *index;
-}
 
 // Distance from a cache element's header to its data: the same for every
 // element of the cache.
@@ -122,19 +66,19 @@ _Cache::Elm& ElmOf(Symbol* s) { return *reinterpret_cast<_Cache::Elm*>(reinterpr
 void IndexSymbol(Symbol& s) {
   if (ElmOffset < 0) // the cache holds at least s now
     ElmOffset = reinterpret_cast<Byte*>(&Symbols.lockedData(0)) - reinterpret_cast<Byte*>(&Symbols.lockedElm(0));
-  // The cache has just hashed the key: it is filed under that hash.
-  TheIndex().insert(s, ElmOf(&s).nameHash());
   s._cached = true;
 }
 
-void UnindexSymbol(Symbol& s) {
-  if (!s._cached) return;
-  TheIndex().erase(s, ElmOf(&s).nameHash());
-  s._cached = false;
-}
+void UnindexSymbol(Symbol& s) { s._cached = false; }
 
 namespace {
 thread_local Int HoldDepth = 0; // SymbolsHold scopes open on this thread
+
+// The cache's own name set is the index: a key in parts is hashed and
+// compared in place, under the cache's lock.
+Symbol* Find(const Joined& k, U64 hash) {
+  return static_cast<Symbol*>(Symbols.lockedFindHashed(hash, k.n, [&k](CChar* name) { return k.equals(name); }));
+}
 } // namespace
 
 SymbolsHold::SymbolsHold() {
@@ -152,7 +96,7 @@ Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength
   if (!key.n) return null;
   Bool held = HoldDepth > 0;
   if (!held) Symbols.lock();
-  Symbol* s = TheIndex().find(key);
+  Symbol* s = Find(key, key.hash());
   if (s) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;
@@ -168,13 +112,24 @@ Symbol* FindIndexed(CChar* key, Int length, U64 hash) {
   if (!k.n) return null;
   Bool held = HoldDepth > 0;
   if (!held) Symbols.lock();
-  Symbol* s = TheIndex().find(k, hash);
+  Symbol* s = Find(k, hash);
   if (s) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;
   }
   if (!held) Symbols.unlock();
   return s;
+}
+
+Bool DeclaredIndexed(CChar* key, Int length, U64 hash) {
+  Joined k(key, length, null, 0);
+  if (!k.n) return false;
+  Bool held = HoldDepth > 0;
+  if (!held) Symbols.lock();
+  Symbol* s = Find(k, hash);
+  Bool    declared = s && s->declared();
+  if (!held) Symbols.unlock();
+  return declared;
 }
 
 // An emptied cache (also while it destroys its elements) holds no symbol.
@@ -196,7 +151,7 @@ void DecRef(Symbol* s) {
   if (s->_cached) {
     Int& refs = ElmOf(s).refs;
     if (refs > 1) refs--;
-    else if (refs == 1) Symbols.decRef(s); // the last one: the cache destroys it
+    else if (refs == 1) Symbols.lockedDecRef(ElmOf(s)); // the last one: the cache destroys it
     // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
   }
   if (!held) Symbols.unlock();

@@ -1,14 +1,12 @@
 // The symbol cache's fast paths:
-// - a hash index over the keys, for the look-ups that only find: FindChild
-//   asks for many keys that are a space's key, '\' and a name, and the index
-//   answers without joining them and without the cache's binary search. It
-//   follows the cache's key rules: case-sensitive, '/' and '\' alike, one
-//   trailing separator ignored;
+// - look-ups that only find, in the cache's own hashed name set: FindChild
+//   asks for many keys that are a space's key, '\' and a name, and these
+//   answer without joining them. They follow the cache's key rules:
+//   case-sensitive, '/' and '\' alike, one trailing separator ignored;
 // - counted references that reach a cached symbol's element header directly
 //   instead of searching the cache's address list.
-// Symbols enter when the cache names them and leave when they are
-// destroyed, both under the cache's lock; a symbol's key never changes
-// while it is cached.
+// A symbol counts as cached (IndexSymbol) from its loading on and stops
+// (UnindexSymbol) when it is destroyed, both under the cache's lock.
 #pragma once
 #include "base/types.h"
 
@@ -27,6 +25,23 @@ Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength
 U64 SymbolKeyHash(CChar* key, Int length);
 // FindIndexed of a whole key with its SymbolKeyHash.
 Symbol* FindIndexed(CChar* key, Int length, U64 hash);
+// Whether the cached symbol of a whole key (with its SymbolKeyHash) is
+// declared; no reference is taken: drawing a free name asks this of every
+// name it draws.
+Bool DeclaredIndexed(CChar* key, Int length, U64 hash);
+
+// SymbolKeyHash of a key given in pieces, for keys made of a fixed head and
+// a part drawn again and again: the head is hashed once. Only for keys that
+// do not end in a separator (which the hash would leave out).
+struct SymbolKeyHasher {
+  U64 state = 1469598103934665603ull;
+
+  SymbolKeyHasher& add(CChar* t, Int n) {
+    for (Int i = 0; i < n; i++) state = (state ^ (t[i] == u'/' ? u'\\' : t[i])) * 1099511628211ull;
+    return *this;
+  }
+  U64 hash() const { return state | 1; }
+};
 
 // One counted reference more or less; null and symbols outside the cache
 // are accepted (and not counted). At zero the cache destroys the symbol.

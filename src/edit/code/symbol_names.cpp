@@ -25,23 +25,23 @@ namespace {
 Randomizer IdRandom(0, 0, 0);
 Bool       IdRandomSeeded = false;
 
-Bool KeyDeclared(const Str& key, U64 hash) {
-  SymbolPtr s;
-  s.find(key, hash);
-  return s && s->declared();
-}
-
-// prefix + RandomId + suffix, drawn until no declared symbol has that key;
-// hash, when given, receives its SymbolKeyHash.
-Str FreeKey(const Str& prefix, CChar8* suffix = "", U64* hash = null) {
+// key (the head it is given) + RandomId, drawn until no declared symbol has
+// that key; hash, when given, receives its SymbolKeyHash. The head is copied
+// and hashed once, and each draw writes its digits in place.
+Str FreeKey(Str key, U64* hash = null) {
+  static const char DIGITS[] = "0123456789ABCDEF";
+  Int             head = key.length();
+  SymbolKeyHasher hashed;
+  hashed.add(key(), head);
   for (;;) {
-    Char id[256];
-    CChar* hex = TextHex(U64(SymbolRandom()()), id, 8); // as RandomId, without its own string
-    Str    key(prefix, 16);
-    key += hex;
-    key += suffix;
-    U64 h = SymbolKeyHash(key(), key.length());
-    if (!KeyDeclared(key, h)) {
+    UInt bits = SymbolRandom()();
+    Char id[9];
+    for (Int i = 7; i >= 0; i--, bits >>= 4) id[i] = Char(DIGITS[bits & 15]); // as RandomId
+    id[8] = 0;
+    key.clip(head);
+    key += id;
+    U64 h = SymbolKeyHasher(hashed).add(id, 8).hash();
+    if (!DeclaredIndexed(key(), key.length(), h)) {
       if (hash) *hash = h;
       return key;
     }
@@ -65,15 +65,24 @@ void SeedSymbolRandom(UInt a, UInt b, UInt c) {
 Str RandomId() { return TextHex(SymbolRandom()(), 8); }
 
 Str NamelessName(Symbol* parent) {
-  if (!parent) return FreeKey(u"Nameless ");
+  if (!parent) return FreeKey(Str(Str(u"Nameless "), 8));
   Str name = Str(u"Nameless ") + Int(parent->namelessCounter);
   parent->namelessCounter++;
   return name;
 }
 
-Str UniqueName(const Str& name) { return FreeKey(Str(u"Unique ") + name + u' '); }
+Str UniqueName(const Str& name) {
+  Str key(Str(u"Unique "), name.length() + 1 + 8);
+  key += name;
+  key += u' ';
+  return FreeKey(static_cast<Str&&>(key));
+}
 
-Str NewOverloadKey(const Symbol& list, U64* hash) { return FreeKey(list.key + u'\\', "", hash); }
+Str NewOverloadKey(const Symbol& list, U64* hash) {
+  Str key(list.key, 1 + 8);
+  key += u'\\';
+  return FreeKey(static_cast<Str&&>(key), hash);
+}
 
 void NumberNamelessSymbols(Bool (*include)(const Symbol& s)) {
   UInt n = 0;

@@ -43,20 +43,28 @@ SymbolPtr& SymbolPtr::clear() {
   return *this;
 }
 
-SymbolPtr& SymbolPtr::require(const Str& key) {
+namespace {
+// The symbol of a key, made when absent, with one counted reference for
+// the caller; null for an empty key.
+Symbol* Required(const Str& key) {
   // Most names asked for exist already: the index answers those.
   Symbol* s = FindIndexed(null, 0, key(), key.length());
   if (!s && key.is()) s = static_cast<Symbol*>(Symbols._Cache::require(key, null, true));
-  return adopt(s);
+  return s;
 }
+
+Symbol* Required(const Str& key, U64 hash) {
+  Symbol* s = FindIndexed(key(), key.length(), hash);
+  if (!s && key.is()) s = static_cast<Symbol*>(Symbols.requireHashed(key(), key.length(), hash, true));
+  return s;
+}
+} // namespace
+
+SymbolPtr& SymbolPtr::require(const Str& key) { return adopt(Required(key)); }
 
 SymbolPtr& SymbolPtr::find(const Str& key) { return adopt(FindIndexed(null, 0, key(), key.length())); }
 
-SymbolPtr& SymbolPtr::require(const Str& key, U64 hash) {
-  Symbol* s = FindIndexed(key(), key.length(), hash);
-  if (!s && key.is()) s = static_cast<Symbol*>(Symbols.requireHashed(key(), key.length(), hash, true));
-  return adopt(s);
-}
+SymbolPtr& SymbolPtr::require(const Str& key, U64 hash) { return adopt(Required(key, hash)); }
 
 SymbolPtr& SymbolPtr::find(const Str& key, U64 hash) { return adopt(FindIndexed(key(), key.length(), hash)); }
 
@@ -94,6 +102,14 @@ void LeaveFunctionList(Symbol& func) {
     if (list->funcs[i]() == &func) list->funcs.remove(i, true);
 }
 
+// One declaration (or forward declaration) more of s; null: nothing.
+void Count(Symbol* s, Bool forward) {
+  if (!s) return;
+  UShort& count = forward ? s->fwdCount : s->declCount;
+  if (count < 0xFFFF) count++;
+  InvalidateLayouts();
+}
+
 void Uncount(Symbol* s, Bool forward) {
   if (forward) {
     if (s->fwdCount && !--s->fwdCount && !s->declCount) s->clear();
@@ -107,26 +123,28 @@ void Uncount(Symbol* s, Bool forward) {
 
 template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(Symbol* s) {
   IncRef(s);
-  if (s) {
-    UShort& count = Forward ? s->fwdCount : s->declCount;
-    if (count < 0xFFFF) count++;
-    InvalidateLayouts();
-  }
+  Count(s, Forward);
   clear();
   _s = s;
   return *this;
 }
 
+// A key's symbol comes with the reference the declaration keeps: as
+// declare(Symbol*) without a reference taken and one released.
 template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(const Str& key) {
-  SymbolPtr s;
-  s.require(key);
-  return declare(s());
+  Symbol* s = Required(key);
+  Count(s, Forward);
+  clear();
+  _s = s;
+  return *this;
 }
 
 template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(const Str& key, U64 hash) {
-  SymbolPtr s;
-  s.require(key, hash);
-  return declare(s());
+  Symbol* s = Required(key, hash);
+  Count(s, Forward);
+  clear();
+  _s = s;
+  return *this;
 }
 
 template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::clear() {

@@ -5,6 +5,7 @@
 
 #include "base/text_number.h"
 #include "edit/code/symbol_find.h"
+#include "edit/code/symbol_index.h"
 #include "math/random.h"
 #include "model_fixture.h"
 
@@ -138,4 +139,30 @@ TEST_F(SymbolNamesTest, NamelessSymbolsAreNumberedForTheirFiles) {
   // Only the ones asked for.
   NumberNamelessSymbols([](const Symbol& s) { return s.name == u"Nameless 1"; });
   EXPECT_EQ(b.namelessId, 0u);
+}
+
+// Drawn keys are hashed from their head and digits: the hash handed on is
+// the whole key's, whatever the head holds ('/' hashes as '\\'), and the
+// digits are the draw's (letters included).
+TEST_F(SymbolNamesTest, DrawnKeysCarryTheirWholeKeysHash) {
+  const char16_t* heads[] = {u"f", u"NS\\Deep\\list", u"a/b", u"\u00e9t\u00e9", u""};
+  for (const char16_t* head : heads) {
+    SCOPED_TRACE(MVTest::Text(Str(head)));
+    Str key = head;
+    Symbol list;
+    list.setName(key);
+    for (UInt seed = 1; seed <= 4; seed++) {
+      SeedSymbolRandom(seed, seed * 3, seed * 7);
+      Randomizer copy(seed, seed * 3, seed * 7);
+      U64 hash = 0;
+      Str drawn = NewOverloadKey(list, &hash);
+      EXPECT_EQ(MVTest::Text(drawn), MVTest::Text(key + u'\\' + TextHex(copy(), 8)));
+      EXPECT_EQ(hash, SymbolKeyHash(drawn(), drawn.length()));
+    }
+    for (Int cut = 0; cut <= key.length(); cut++) { // the hasher in any two pieces
+      SymbolKeyHasher pieces;
+      pieces.add(key(), cut).add(key() + cut, key.length() - cut);
+      EXPECT_EQ(pieces.hash(), SymbolKeyHash(key(), key.length()));
+    }
+  }
 }

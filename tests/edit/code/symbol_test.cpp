@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "edit/code/symbol_find.h"
+#include "edit/code/symbol_index.h"
 #include "model_fixture.h"
 
 using namespace MV;
@@ -176,6 +177,65 @@ TEST_F(SymbolTest, DeclarationCounting) {
 
   held.clear();
   EXPECT_FALSE(Cached(u"NS\\Thing"));
+}
+
+// Every way of declaring keeps exactly one reference per declaration: a
+// declaration by key takes over the reference its look-up counted. Declaring
+// again through the same pointer changes nothing; the last release destroys.
+TEST_F(SymbolTest, DeclarationsHoldOneReferenceEach) {
+  struct Way {
+    const char* name;
+    void (*declare)(SymbolDeclPtr& d, SymbolFwdPtr& f, const Str& key);
+  };
+  const Way ways[] = {
+      {"symbol", [](SymbolDeclPtr& d, SymbolFwdPtr& f, const Str& key) {
+         SymbolPtr s;
+         s.require(key);
+         d.declare(s());
+         f.declare(s());
+       }},
+      {"key", [](SymbolDeclPtr& d, SymbolFwdPtr& f, const Str& key) {
+         d.declare(key);
+         f.declare(key);
+       }},
+      {"key and hash", [](SymbolDeclPtr& d, SymbolFwdPtr& f, const Str& key) {
+         d.declare(key, SymbolKeyHash(key(), key.length()));
+         f.declare(key, SymbolKeyHash(key(), key.length()));
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Str           key = u"NS\\Counted";
+    SymbolDeclPtr d;
+    SymbolFwdPtr  f;
+    way.declare(d, f, key); // made by the first of them
+    Symbol* s = d;
+    ASSERT_TRUE(s);
+    EXPECT_EQ(f(), s);
+    EXPECT_EQ(Refs(s), 2);
+    EXPECT_EQ(s->declCount, 1);
+    EXPECT_EQ(s->fwdCount, 1);
+    way.declare(d, f, key); // the same symbol again: one each still
+    EXPECT_EQ(Refs(s), 2);
+    EXPECT_EQ(s->declCount, 1);
+    EXPECT_EQ(s->fwdCount, 1);
+    SymbolDeclPtr other;
+    other.declare(key);
+    EXPECT_EQ(Refs(s), 3);
+    EXPECT_EQ(s->declCount, 2);
+    other.clear();
+    d.clear();
+    EXPECT_EQ(Refs(s), 1);
+    EXPECT_EQ(s->declCount, 0);
+    f.clear();
+    EXPECT_FALSE(Cached(key));
+  }
+  // An empty key declares nothing and releases what was declared.
+  SymbolDeclPtr d;
+  d.declare(u"NS\\Empty");
+  d.declare(Str(), 0);
+  EXPECT_FALSE(d());
+  EXPECT_FALSE(Cached(u"NS\\Empty"));
 }
 
 TEST_F(SymbolTest, FunctionLeavesItsListWithItsLastDeclaration) {
