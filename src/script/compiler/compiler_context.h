@@ -13,6 +13,7 @@
 
 #include "base/memc.h"
 #include "base/mems.h"
+#include "edit/code/expression.h"
 #include "edit/code/symbol_ptr.h"
 
 namespace MV {
@@ -65,6 +66,16 @@ struct CompilerContext {
   Int             funcIndex(Symbol& func);
   Memc<SymbolPtr> calledFuncs;
   Int             nextFuncIndex = 2;
+
+  // The working lists of one function's emission (its code, the places of
+  // its labels, its jumps, the nodes of a returned value), handed from one
+  // function to the next so that their blocks are made once a build;
+  // `emitting` while a function holds them. They hold nothing between
+  // functions.
+  Memc<Byte>       emitCode;
+  Memc<Int>        emitLabels, emitJumps;
+  Memc<Expression> emitNodes;
+  Bool             emitting = false;
 
   // The values of enum elements worked out during this build, by element.
   Bool findEnumValue(const Symbol* element, Long& value) const;
