@@ -13,6 +13,8 @@
 
 #include "base/memc.h"
 #include "base/mems.h"
+#include "edit/code/command.h"
+#include "edit/code/compiler.h"
 #include "edit/code/expression.h"
 #include "edit/code/symbol_ptr.h"
 
@@ -76,6 +78,11 @@ struct CompilerContext {
   Memc<Int>        emitLabels, emitJumps;
   Memc<Expression> emitNodes;
   Bool             emitting = false;
+  // The same for a function body's statements (as parsed and lowered) and
+  // its compiler's locals; `compilingBody` while a function holds them.
+  Memc<Command>    bodyCommands, bodyFlat;
+  Memc<Local>      bodyLocals;
+  Bool             compilingBody = false;
 
   // The values of enum elements worked out during this build, by element.
   Bool findEnumValue(const Symbol* element, Long& value) const;
