@@ -33,8 +33,6 @@ void _Memc::grow(Int n, Bool zero) {
   }
 }
 
-_Memc& _Memc::setNum(Int n) { grow(n, false); return *this; }
-
 _Memc& _Memc::reserve(Int n) {
   if (n > 0 && UInt(n) > _maxElms) {
     UInt cap = CeilPow2(UInt(n));
@@ -45,11 +43,7 @@ _Memc& _Memc::reserve(Int n) {
 }
 _Memc& _Memc::setNumZero(Int n) { grow(n, true); return *this; }
 
-Int _Memc::addNum(Int n) {
-  Int old = _elms;
-  if (n > 0) setNum(_GrownCount(I64(_elms) + n, _elmSize));
-  return old;
-}
+void _Memc::addNumGrow(Int n) { grow(_GrownCount(I64(_elms) + n, _elmSize), false); }
 
 Ptr _Memc::newGrow() { return (*this)[addNum(1)]; }
 

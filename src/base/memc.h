@@ -42,8 +42,22 @@ struct _Memc {
     return newGrow();
   }
   Ptr NewAt(Int i);   // inserted at i clamped to 0..elms
-  Int addNum(Int n);  // returns the index of the first added element
-  _Memc& setNum(Int n);
+  // Returns the index of the first added element.
+  Int addNum(Int n) {
+    Int old = _elms;
+    // Room left for elements that need no construction: only the count
+    // changes (most instruction and list appends of a build).
+    if (n > 0 && !_new && UInt(n) <= _maxElms - UInt(_elms)) _elms += n;
+    else if (n > 0) addNumGrow(n);
+    return old;
+  }
+  _Memc& setNum(Int n) {
+    // Within the capacity, for elements that the change neither constructs
+    // nor destroys, only the count changes.
+    if (UInt(n) <= _maxElms && !(n > _elms ? _new : _del)) _elms = n;
+    else grow(n, false);
+    return *this;
+  }
   _Memc& setNumZero(Int n); // added elements are zeroed before construction
   // Capacity for at least n elements (the power of two at or above n), so
   // that filling a list whose size is known allocates once; the elements
@@ -98,6 +112,7 @@ struct _Memc {
   ElmFunc _new, _del;
 
   void grow(Int n, Bool zero);
+  void addNumGrow(Int n);
   void clearElms();
   Ptr  newGrow();
   void removeSlow(Int i, Bool keep_order);

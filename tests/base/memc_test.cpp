@@ -292,6 +292,62 @@ TEST_F(MemcTest, ElementsMovedAsBytesAreNeitherConstructedNorDestroyed) {
   }
 }
 
+// Inside the capacity a count change is only the count for elements that
+// the change neither constructs nor destroys; the callback of the
+// direction still runs (a type made but not destroyed, or the reverse).
+std::vector<std::string> Made;
+struct OnlyMade {
+  Int v;
+  OnlyMade() : v(5) { Made.push_back("new"); }
+};
+void LogDestroyed(Ptr e) { Made.push_back("del " + std::to_string(*static_cast<Int*>(e))); }
+
+TEST_F(MemcTest, CountChangesInsideTheCapacityRunTheCallbackOfTheirDirection) {
+  Made.clear();
+  Memc<OnlyMade> made;
+  made.setNum(4);
+  made.setNum(1); // nothing to destroy
+  for (Int i = 0; i < 4; i++) made.data()[i].v = -1;
+  Made.clear();
+  made.setNum(3);
+  EXPECT_EQ(Made, (std::vector<std::string>{"new", "new"}));
+  EXPECT_EQ(made[0].v, -1);
+  EXPECT_EQ(made[1].v, 5);
+  EXPECT_EQ(made[2].v, 5);
+  Made.clear();
+  EXPECT_EQ(made.addNum(1), 3);
+  EXPECT_EQ(Made, (std::vector<std::string>{"new"}));
+
+  Made.clear();
+  {
+    _Memc gone(sizeof(Int), null, LogDestroyed); // destroyed, never made
+    gone.setNum(4);
+    for (Int i = 0; i < 4; i++) *static_cast<Int*>(gone[i]) = i;
+    gone.setNum(2);
+    EXPECT_EQ(Made, (std::vector<std::string>{"del 3", "del 2"}));
+    *static_cast<Int*>(gone[2]) = 7; // bytes of the slot, not an element
+    EXPECT_EQ(gone.addNum(2), 2);
+    EXPECT_EQ(*static_cast<Int*>(gone[2]), 7); // not made, so as the bytes were
+    Made.clear();
+  }
+  EXPECT_EQ(Made, (std::vector<std::string>{"del 3", "del 7", "del 1", "del 0"}));
+
+  // Plain values: appends that fill the capacity keep the block; the next
+  // one doubles it, the values kept.
+  Memc<Int> m;
+  m.setNum(4);
+  for (Int i = 0; i < 4; i++) m[i] = i;
+  Ptr block = m.data();
+  m.setNum(1);
+  EXPECT_EQ(m.addNum(3), 1);
+  EXPECT_EQ(m.data(), block);
+  EXPECT_EQ(Values(m), (std::vector<Int>{0, 1, 2, 3}));
+  EXPECT_EQ(m.addNum(1), 4);
+  EXPECT_EQ(m.maxElms(), 8u);
+  EXPECT_EQ(m.elms(), 5);
+  EXPECT_EQ(m[3], 3);
+}
+
 TEST(MemcValuesTest, IncludeHasToggleExcludeAndFindFromTheEnd) {
   Memc<Int> m;
   EXPECT_TRUE(m.include(4));

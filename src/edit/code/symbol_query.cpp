@@ -1,4 +1,5 @@
 #include "base/text_compare.h"
+#include "edit/code/source.h"
 #include "edit/code/symbol.h"
 #include "edit/code/token.h"
 
@@ -141,11 +142,31 @@ Bool Symbol::isConstIntVar() const {
   return t.constBits == 1 && t.ptrs == 0 && !t.dims.elms() && t.base && IsIntegerVarType(t.base->varType);
 }
 
+namespace {
+// The walk of resetBody over an editor source's own token list: the same
+// steps without three virtual calls a token.
+void ResetBodyTokens(Symbol& func, const Memc<Token*>& tokens) {
+  Int depth = 0;
+  for (Int i = func.declToken < 0 ? 0 : func.declToken, n = tokens.elms(); i < n; i++) {
+    Token* k = tokens[i];
+    if (!k) continue; // no text: neither a bracket nor an end
+    Bool open = k->text == '{';
+    if (!depth && !open && !(k->text == ';')) continue;
+    k->parent = &func;
+    k->symbol.clear();
+    if (open) depth++;
+    else if (k->text == '}' && !--depth) break;
+    if (!depth) break;
+  }
+}
+} // namespace
+
 void Symbol::resetBody() {
   if (!isFunc() || !(flags & SYMF_HAS_BODY)) return;
   namelessCounter = 0;
   initMembers.clear();
   if (!source) return;
+  if (Edit::Source* src = source->editSource()) return ResetBodyTokens(*this, src->tokens);
   Int depth = 0;
   for (Int i = declToken < 0 ? 0 : declToken, n = source->tokenCount(); i < n; i++) {
     // The token's own text where the source has tokens: no string is made

@@ -1,6 +1,7 @@
 // Compiling one function's body, and the two functions built from the
 // project's global variables: "global var init" and "global var shut".
 #include "base/integer.h"
+#include "base/reorder.h"
 #include "edit/code/source.h"
 #include "edit/code/symbol.h"
 #include "edit/code/type_parser.h"
@@ -27,6 +28,47 @@ Int IndexOf(const Memc<Symbol*>& list, const Symbol* s) {
     if (list[i] == s) return i;
   return -1;
 }
+
+// A function body's statement lists: the build's kept ones (empty, their
+// blocks reused) unless another function holds them; then lists of its own.
+struct BodyLists {
+  CompilerContext* kept;
+  Memc<Command>    ownBody, ownFlat;
+
+  explicit BodyLists(CompilerContext& ctx) : kept(ctx.compilingBody ? null : &ctx) {
+    if (kept) kept->compilingBody = true;
+  }
+  ~BodyLists() {
+    if (!kept) return;
+    kept->bodyFlat.clear();
+    kept->bodyCommands.clear();
+    kept->compilingBody = false;
+  }
+  BodyLists(const BodyLists&) = delete;
+  BodyLists& operator=(const BodyLists&) = delete;
+
+  Memc<Command>& body() { return kept ? kept->bodyCommands : ownBody; }
+  Memc<Command>& flat() { return kept ? kept->bodyFlat : ownFlat; }
+};
+
+// Lends the kept locals' block to a function's compiler for its life; the
+// locals are destroyed when the compiler's own would be (last first, before
+// the compiler goes).
+struct LentLocals {
+  Compiler&    c;
+  Memc<Local>* kept;
+  LentLocals(Compiler& compiler, const BodyLists& lists)
+      : c(compiler), kept(lists.kept ? &lists.kept->bodyLocals : null) {
+    if (kept) Swap(&c.locals, kept, sizeof(c.locals));
+  }
+  ~LentLocals() {
+    if (!kept) return;
+    c.locals.clear();
+    Swap(&c.locals, kept, sizeof(c.locals));
+  }
+  LentLocals(const LentLocals&) = delete;
+  LentLocals& operator=(const LentLocals&) = delete;
+};
 } // namespace
 
 void CodeFunc::compile(Symbol& f, Memc<CompileMessage>& msgs, CompilerContext& ctx) {
@@ -56,11 +98,14 @@ void CodeFunc::compile(Symbol& f, Memc<CompileMessage>& msgs, CompilerContext& c
   // 4. the body
   Edit::Source* src = dynamic_cast<Edit::Source*>(f.source);
   if (!src) return;
-  Memc<Command> body, flat;
+  BodyLists      lists(ctx);
+  Memc<Command>& body = lists.body();
+  Memc<Command>& flat = lists.flat();
   src->parseFuncBody(&f, body, msgs);
   for (Int i = 0; i < f.members.elms(); i++) // declared by the parse
     if (f.members[i]) f.members[i]->frameOffset = -1;
-  Compiler c(&msgs, &src->tokens, src, &ctx);
+  Compiler   c(&msgs, &src->tokens, src, &ctx);
+  LentLocals lent(c, lists);
   c.locals.reserve(8); // a small body's temporaries without regrowing
   LowerFunctionBody(c, f, body, flat);
   // A constructor builds the bases and members before its body; a

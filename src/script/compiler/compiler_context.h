@@ -13,6 +13,9 @@
 
 #include "base/memc.h"
 #include "base/mems.h"
+#include "edit/code/command.h"
+#include "edit/code/compiler.h"
+#include "edit/code/expression.h"
 #include "edit/code/symbol_ptr.h"
 
 namespace MV {
@@ -65,6 +68,21 @@ struct CompilerContext {
   Int             funcIndex(Symbol& func);
   Memc<SymbolPtr> calledFuncs;
   Int             nextFuncIndex = 2;
+
+  // The working lists of one function's emission (its code, the places of
+  // its labels, its jumps, the nodes of a returned value), handed from one
+  // function to the next so that their blocks are made once a build;
+  // `emitting` while a function holds them. They hold nothing between
+  // functions.
+  Memc<Byte>       emitCode;
+  Memc<Int>        emitLabels, emitJumps;
+  Memc<Expression> emitNodes;
+  Bool             emitting = false;
+  // The same for a function body's statements (as parsed and lowered) and
+  // its compiler's locals; `compilingBody` while a function holds them.
+  Memc<Command>    bodyCommands, bodyFlat;
+  Memc<Local>      bodyLocals;
+  Bool             compilingBody = false;
 
   // The values of enum elements worked out during this build, by element.
   Bool findEnumValue(const Symbol* element, Long& value) const;

@@ -32,7 +32,30 @@ enum ARG_MODE : Byte { ARG_LOCAL, ARG_CONSTANT, ARG_ADDRESS };
 struct Step {
   STEP        step;
   Expression* node;
-  Int         area = 0; // STEP_CALL: the parameter area's frame offset
+  Int         area; // STEP_CALL: the parameter area's frame offset
+};
+
+// The pending steps, a stack: a statement's tree fits in the first block
+// (on the native stack); a larger one goes on in a list.
+struct Steps {
+  static constexpr Int FEW = 32;
+  Step       few[FEW];
+  Memc<Step> more;
+  Int        count = 0;
+
+  Steps() {} // the first block is written before it is read
+  Int   elms() const { return count; }
+  Step& operator[](Int i) { return i < FEW ? few[i] : more[i - FEW]; }
+  void  push(const Step& s) {
+    if (count < FEW) few[count] = s;
+    else more.New() = s;
+    count++;
+  }
+  Step pop() {
+    Step s = (*this)[--count];
+    if (count >= FEW) more.removeLast();
+    return s;
+  }
 };
 
 Bool IsNullValue(const Expression& e) { return e.text == "null" && e.type.base && e.type.base->varType == VAR_NULL; }
@@ -55,7 +78,7 @@ Bool IsScriptFunc(const Symbol* s) {
 struct Emitter {
   Compiler&   c;
   Memc<Byte>& code;
-  Memc<Step>  pending;
+  Steps       pending;
   Bool        ok = true;
 
   void error(CChar* text, Token* at) {
@@ -74,7 +97,7 @@ struct Emitter {
   }
 
   // Steps are taken from the end: pushed in reverse order of running.
-  void push(STEP s, Expression* e, Int area = 0) { pending.New() = Step{s, e, area}; }
+  void push(STEP s, Expression* e, Int area = 0) { pending.push(Step{s, e, area}); }
   void pushNodes(Mems<Expression>& list) {
     for (Int i = list.elms() - 1; i >= 0; i--) push(STEP_EMIT, &list[i]);
   }
@@ -266,11 +289,9 @@ struct Emitter {
   }
 
   Bool run(Expression& root) {
-    pending.reserve(16); // the steps of a statement's tree, grown once
     push(STEP_EMIT, &root);
     while (pending.elms()) {
-      Step s = pending.last();
-      pending.removeLast();
+      Step s = pending.pop();
       switch (s.step) {
         case STEP_EMIT: emit(*s.node); break;
         case STEP_HANDLER: handler(*s.node); break;

@@ -15,6 +15,7 @@
 #include "script/code_operand.h"
 #include "script/compiler/compile_calls.h"
 #include "script/compiler/compile_report.h"
+#include "script/compiler/compiler_context.h"
 #include "script/compiler/compiler_locals.h"
 #include "script/compiler/constant_values.h"
 #include "script/compiler/conversions.h"
@@ -47,12 +48,48 @@ void EmitDestructor(Compiler& c, Int index, Memc<Byte>& code) {
   CompileDestructor(type, l.token, c, code, true, index, null);
 }
 
+// The lists one function's emission works in: the build's kept ones
+// (empty, their blocks reused) unless there is no build or another
+// emission holds them; then lists of its own.
+struct EmissionLists {
+  CompilerContext* kept; // whose lists these are, or null
+  Memc<Byte>       ownCode;
+  Memc<Int>        ownLabels, ownJumps;
+  Memc<Expression> ownNodes;
+
+  explicit EmissionLists(Compiler& c) : kept(c.ctx && !c.ctx->emitting ? c.ctx : null) {
+    if (kept) kept->emitting = true;
+  }
+  ~EmissionLists() {
+    if (!kept) return;
+    kept->emitCode.clear();
+    kept->emitLabels.clear();
+    kept->emitJumps.clear();
+    kept->emitting = false;
+  }
+  EmissionLists(const EmissionLists&) = delete;
+  EmissionLists& operator=(const EmissionLists&) = delete;
+
+  Memc<Byte>&       code() { return kept ? kept->emitCode : ownCode; }
+  Memc<Int>&        labels() { return kept ? kept->emitLabels : ownLabels; }
+  Memc<Int>&        jumps() { return kept ? kept->emitJumps : ownJumps; }
+  Memc<Expression>& nodes() { return kept ? kept->emitNodes : ownNodes; }
+};
+
+// Empties a node list when the nodes' use ends (before the list's own end
+// for a kept one), after the tree made from them is gone.
+struct NodesUse {
+  Memc<Expression>& nodes;
+  ~NodesUse() { nodes.clear(); }
+};
+
 struct Emission {
   Compiler&      c;
   Memc<Command>& cmds;
-  Memc<Byte>     code;
-  Memc<Int>      labelPos; // code offset of each placed label; -1 not placed
-  Memc<Int>      jumps;    // code offsets of the jump instructions
+  EmissionLists& lists;
+  Memc<Byte>&    code;
+  Memc<Int>&     labelPos; // code offset of each placed label; -1 not placed
+  Memc<Int>&     jumps;    // code offsets of the jump instructions
   Bool           returnSeen = false;
   const QualifiedType* result;
 
@@ -115,7 +152,9 @@ struct Emission {
       return;
     }
     if (t.isBasicOrPtr() && !t.isArray()) {
-      Memc<Expression> nodes;
+      Memc<Expression>& nodes = lists.nodes();
+      NodesUse          use{nodes};
+      nodes.clear();
       nodes.reserve(4 + cmd.expr_last - first + 1); // "result = (", the tokens, ")"
       ResultNode(nodes.New(), t, at);
       nodes.last().type.setConst(false);
@@ -331,7 +370,11 @@ void DestroyForJump(Compiler& c, Int target, const Memc<Command>& cmds, Memc<Byt
 
 void CompileCommands(Compiler& c, Memc<Command>& cmds, Mems<Byte>& code, Symbol* func, const QualifiedType* result,
                      const std::function<void(Memc<Byte>&)>& before, const std::function<void(Memc<Byte>&)>& after) {
-  Emission e{c, cmds, {}, {}, {}, false, result};
+  EmissionLists lists(c);
+  Emission      e{c, cmds, lists, lists.code(), lists.labels(), lists.jumps(), false, result};
+  e.code.clear();
+  e.labelPos.clear();
+  e.jumps.clear();
   e.code.reserve(256); // a small function's instructions without regrowing
   if (before) before(e.code);
   e.run();
