@@ -60,6 +60,11 @@ void Source::clearSymbols() {
 
 void Source::listTokens() {
   tokens.clear();
+  // Counted first: one block for the whole list instead of a copy at every
+  // doubling of a long file's list.
+  I64 total = 0;
+  for (Int i = 0; i < lines.elms(); i++) total += lines[i].currentTokens().elms();
+  if (total <= 0x7FFFFFFF) tokens.reserve(Int(total)); // more: refused below as ever
   for (Int i = 0; i < lines.elms(); i++) {
     Memc<Token>& list = lines[i].currentTokens();
     Int          at = tokens.addNum(list.elms());
