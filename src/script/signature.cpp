@@ -45,11 +45,29 @@ Str BarePrimitives(Str text) {
 
 Str SignatureTypeText(const QualifiedType& type) { return BarePrimitives(type.asText(false, true, true)); }
 
+namespace {
+// SignatureTypeText appended to out: written in place, and only a text
+// naming the engine's space is taken out again to be rewritten.
+void AppendSignatureType(Str& out, const QualifiedType& type) {
+  const Int at = out.length();
+  type.appendText(out, false, true, true);
+  for (Int i = at; i + 2 < out.length(); i++)
+    if (out[i] == u'M' && out[i + 1] == u'V' && out[i + 2] == u'.') {
+      Str own;
+      for (Int k = at; k < out.length(); k++) own += out[k];
+      out.clip(at);
+      out += BarePrimitives(own);
+      return;
+    }
+}
+} // namespace
+
 Str FuncSignature(const Symbol& func) {
   if (!func.value.base) return Str();
   // The language model names division operators with a backtick where the
   // slash would stand, and so do the keys.
-  Str text = SignatureTypeText(func.value);
+  Str text(Str(), 63); // one block for a usual signature
+  AppendSignatureType(text, func.value);
   text += u' ';
   text += func.cppName();
   text += u'(';
@@ -57,7 +75,7 @@ Str FuncSignature(const Symbol& func) {
     if (i) text += u',';
     const Symbol* param = func.params[i];
     if (!param || !param->value.base) return Str();
-    text += SignatureTypeText(param->value);
+    AppendSignatureType(text, param->value);
   }
   text += u')';
   if (func.flags & SYMF_CONST_METHOD) text += u"const";

@@ -194,6 +194,12 @@ Symbol* ResolveBaseSymbol(Symbol* s, const Memc<QualifiedType>* args) {
 
 Str QualifiedType::asText(Bool spaces, Bool withConst, Bool withRef, Bool unknownAsOne, Bool spaceBeforeClose) const {
   Str t;
+  appendText(t, spaces, withConst, withRef, unknownAsOne, spaceBeforeClose);
+  return t;
+}
+
+void QualifiedType::appendText(Str& t, Bool spaces, Bool withConst, Bool withRef, Bool unknownAsOne,
+                               Bool spaceBeforeClose) const {
   if (withConst && levelConst(0)) t += u"const ";
   t += base ? base->cppName() : Str(u"unknown");
   if (base && base->templateParams.elms()) {
@@ -232,6 +238,5 @@ Str QualifiedType::asText(Bool spaces, Bool withConst, Bool withRef, Bool unknow
     if (spaces) t.space();
     t += u'&';
   }
-  return t;
 }
 } // namespace MV

@@ -85,6 +85,12 @@ struct QualifiedType {
 
   Str asText(Bool spaces = true, Bool withConst = true, Bool withRef = true, Bool unknownAsOne = false,
              Bool spaceBeforeClose = false) const;
+  // asText's text appended to out, which grows as asText's own string would
+  // from out's length (a caller joining many texts keeps one block). With
+  // spaces, a space the text would open with is left out after a line feed
+  // as it is at the start.
+  void appendText(Str& out, Bool spaces = true, Bool withConst = true, Bool withRef = true, Bool unknownAsOne = false,
+                  Bool spaceBeforeClose = false) const;
 };
 
 // The last argument of args bound to the parameter param, or null.

@@ -281,6 +281,39 @@ TEST_F(QualifiedTypeTest, AsText) {
   EXPECT_EQ(MVTest::Text(QualifiedType().asText()), "unknown");
 }
 
+// Appended after other text, each form reads as asText gives it alone, and
+// the text before it stays.
+TEST_F(QualifiedTypeTest, AppendTextAfterOtherText) {
+  m().ns("MV");
+  Symbol& str = m().cls("MV.Str");
+  Symbol& map = m().cls("MV.Map");
+  Symbol& key = m().declare("MV.Map.Key", SYMBOL_TYPENAME);
+  Add(map.templateParams, &key);
+  QualifiedType ref;
+  ref.base = &str;
+  ref.constBits = 1;
+  ref.flags = QTF_REFERENCE;
+  QualifiedType mt;
+  mt.base = &map;
+  mt.templateArgs.New().base = &str;
+  mt.templateArgs[0].boundParam = &key;
+  const QualifiedType arr = Type(u"int", 0, {-1, 3}), ptrArr = Type(u"int", 0, {4, -2}, 4);
+  struct Row {
+    const QualifiedType* type;
+    Bool                 spaces;
+    const char*          text;
+  } rows[] = {
+      {&ref, false, "const MV.Str&"},    {&ref, true, "const MV.Str &"},     {&mt, false, "MV.Map<MV.Str>"},
+      {&arr, false, "int[3][]"},         {&ptrArr, true, "int *const[4]"},   {&ptrArr, false, "int*const[4]"},
+  };
+  for (const Row& r : rows) {
+    Str out(u"void f(");
+    r.type->appendText(out, r.spaces);
+    EXPECT_EQ(MVTest::Text(out), std::string("void f(") + r.text) << r.text;
+    EXPECT_EQ(MVTest::Text(r.type->asText(r.spaces)), r.text);
+  }
+}
+
 TEST_F(QualifiedTypeTest, CopiesAndClear) {
   Symbol& box = m().cls("Box");
   Symbol& p = m().declare("Box.T", SYMBOL_TYPENAME);
