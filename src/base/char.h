@@ -52,10 +52,11 @@ inline const CharTables& _Chars() {
 }
 
 // Every code page keeps the ASCII bytes as they are, so only the upper half
-// needs the table (and its readiness check): the parsers widen operator and
-// keyword texts character by character.
+// needs the table (and its readiness check) either way: the parsers widen
+// operator and keyword texts character by character, and the compiler
+// narrows every function's name.
 inline Char Char8To16(Char8 c) { return Byte(c) < 0x80 ? Char(Byte(c)) : _Chars().char8To16[Byte(c)]; }
-inline Char8 Char16To8(Char c) { return Char8(_Chars().char16To8[c]); }
+inline Char8 Char16To8(Char c) { return c < 0x80 ? Char8(c) : Char8(_Chars().char16To8[c]); }
 // c in the width of the destination pointer's characters, for code written
 // once for both widths.
 inline Char  _CharConv(Char8 c, Char*) { return Char8To16(c); }
