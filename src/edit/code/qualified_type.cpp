@@ -201,7 +201,10 @@ Str QualifiedType::asText(Bool spaces, Bool withConst, Bool withRef, Bool unknow
 void QualifiedType::appendText(Str& t, Bool spaces, Bool withConst, Bool withRef, Bool unknownAsOne,
                                Bool spaceBeforeClose) const {
   if (withConst && levelConst(0)) t += u"const ";
-  t += base ? base->cppName() : Str(u"unknown");
+  // A basic type's keyword has no space around it: its C++ name is its own
+  // name, appended without making the joined one.
+  if (base && base->type == SYMBOL_KEYWORD && !base->parent()) t += base->name;
+  else t += base ? base->cppName() : Str(u"unknown");
   if (base && base->templateParams.elms()) {
     t += u'<';
     for (Int i = 0; i < base->templateParams.elms(); i++) {
