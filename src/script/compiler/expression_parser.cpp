@@ -27,6 +27,31 @@
 namespace MV {
 namespace {
 // --- list helpers -------------------------------------------------------------
+// The parse's node list, indexed with the node's size known at compile
+// time: the generic list multiplies by its stored element size and reloads
+// it on every access, and the passes look at every node's neighbours on
+// every round.
+struct NodeList {
+  Memc<Expression>& m;
+
+  Int         elms() const { return m.elms(); }
+  Expression& operator[](Int i) const { return m.data()[i]; }
+  Expression& last() const { return m.data()[m.elms() - 1]; }
+  void        remove(Int i, Bool keepOrder) const { m.remove(i, keepOrder); }
+  void        removeLast() const { m.removeLast(); }
+  void        removeMovedRange(Int i, Int n) const { m.removeMovedRange(i, n); }
+  Expression& NewAt(Int i) const { return m.NewAt(i); }
+  // The brackets at i and i + 2 leave and the node between takes i, its
+  // bytes moved once (two removals would move the rest of the list twice).
+  void removeBrackets(Int i) const {
+    Expression* d = m.data();
+    d[i + 2].~Expression();
+    d[i].~Expression();
+    std::memcpy(static_cast<void*>(&d[i]), static_cast<const void*>(&d[i + 1]), sizeof(Expression));
+    m.removeMovedRange(i + 1, 2);
+  }
+};
+
 // Texts compared unit by unit, inline: every pass tests every node against
 // several operator texts on every round. The texts are ASCII, the same in
 // every code page.
@@ -87,16 +112,16 @@ Bool IsMemberName(const Expression& e) {
 
 // What a neighbour weighs against an operator: nothing when absent or no
 // operator, and nothing for the brackets that enclose the operation.
-Int BeforePriority(const Memc<Expression>& l, Int i) {
+Int BeforePriority(NodeList l, Int i) {
   if (i < 0 || i >= l.elms() || !l[i].op || IsOpening(l[i])) return 0;
   return l[i].priority;
 }
-Int AfterPriority(const Memc<Expression>& l, Int i) {
+Int AfterPriority(NodeList l, Int i) {
   if (i < 0 || i >= l.elms() || !l[i].op || IsClosing(l[i])) return 0;
   return l[i].priority;
 }
 // The neighbour rule: neither neighbour binds tighter.
-Bool NeighboursAllow(const Memc<Expression>& l, Int before, Int after, Int priority, Bool leftToRight) {
+Bool NeighboursAllow(NodeList l, Int before, Int after, Int priority, Bool leftToRight) {
   Int b = BeforePriority(l, before), a = AfterPriority(l, after);
   return leftToRight ? b < priority && a <= priority : b <= priority && a < priority;
 }
@@ -106,7 +131,7 @@ void InternalError(Compiler& c, CChar* what, Token* at) {
   CompileError(c, Str(u"Internal compiler error: ") + what, at);
 }
 
-Token* TokenNear(const Memc<Expression>& l, Int i) {
+Token* TokenNear(NodeList l, Int i) {
   for (Int k = i < l.elms() ? i : l.elms() - 1; k >= 0; k--)
     if (l[k].origin) return l[k].origin;
   return null;
@@ -124,7 +149,7 @@ void MoveBytes(Expression& raw, Expression& from) {
 // With `op` the operator lies at a + op instead, among its operands (a
 // binary operator between them: op 1): the result is the same as with the
 // operator swapped to the front first, without moving whole nodes twice.
-Expression* ReduceOperation(Compiler& c, Memc<Expression>& l, Int a, Int n, Int op = 0) {
+Expression* ReduceOperation(Compiler& c, NodeList l, Int a, Int n, Int op = 0) {
   if (a < 0 || n < 0 || a + n >= l.elms() || op < 0 || op > n) {
     InternalError(c, u"Func out of range", TokenNear(l, a));
     return null;
@@ -154,7 +179,7 @@ Expression* ReduceOperation(Compiler& c, Memc<Expression>& l, Int a, Int n, Int 
 // The types of the n nodes after a become template arguments of the node at
 // a: of a function list by their position, else bound to the symbol's
 // template parameter of that position.
-Bool ApplyTemplateArgs(Compiler& c, Memc<Expression>& l, Int a, Int n) {
+Bool ApplyTemplateArgs(Compiler& c, NodeList l, Int a, Int n) {
   if (a < 0 || n < 0 || a + n >= l.elms()) {
     InternalError(c, u"Template out of range", TokenNear(l, a));
     return false;
@@ -173,7 +198,7 @@ Bool ApplyTemplateArgs(Compiler& c, Memc<Expression>& l, Int a, Int n) {
 
 struct Parse {
   Compiler&           c;
-  Memc<Expression>&   l;
+  NodeList            l;
   Symbol*             space;
   Memc<QualifiedType> classArgs; // of the class enclosing the space and its bases
   Bool                failed = false;
@@ -404,8 +429,7 @@ struct Parse {
       Expression& x = l[i + 1];
       if (IsValue(x)) {
         Bool cursor = l[i].target || l[i + 2].target;
-        l.remove(i + 2, true);
-        l.remove(i, true);
+        l.removeBrackets(i);
         l[i].target |= cursor;
         changed = true;
         continue;
@@ -416,8 +440,7 @@ struct Parse {
         if (n.member_op || IsOp(n, "(") || IsOp(n, "[") || IsTemplateOpen(n) || IsOp(n, "++") || IsOp(n, "--")) continue;
       }
       // (T)v: the type applied to the value.
-      l.remove(i + 2, true);
-      l.remove(i, true);
+      l.removeBrackets(i);
       ReduceOperation(c, l, i, 1);
       changed = true;
     }
@@ -627,7 +650,7 @@ struct Parse {
   }
 };
 
-Int MaxBracketDepth(const Memc<Expression>& l) {
+Int MaxBracketDepth(NodeList l) {
   Int depth = 0, most = 0;
   for (Int i = 0; i < l.elms(); i++) {
     if (IsOpening(l[i]) && ++depth > most) most = depth;
@@ -637,7 +660,7 @@ Int MaxBracketDepth(const Memc<Expression>& l) {
 }
 
 // "<" "<" and ">" ">" written without a space between are shifts.
-void MergeShifts(Memc<Expression>& l) {
+void MergeShifts(NodeList l) {
   for (Int i = 0; i + 1 < l.elms(); i++) {
     Expression &a = l[i], &b = l[i + 1];
     if (!a.op || !b.op || !a.origin || !b.origin || a.origin->line != b.origin->line ||
@@ -681,7 +704,8 @@ Int ParseTokens(Compiler& c, Int first, Int last, Expression& out, Memc<Token*>*
   return ParseExpression(c, nodes, list[first] ? list[first]->parent : null, out);
 }
 
-Int ParseExpression(Compiler& c, Memc<Expression>& l, Symbol* space, Expression& out) {
+Int ParseExpression(Compiler& c, Memc<Expression>& list, Symbol* space, Expression& out) {
+  NodeList        l{list};
   Silence         quiet(c);
   Token*          first = l.elms() ? l[0].origin : null;
   Compiler::Level level(c, first);

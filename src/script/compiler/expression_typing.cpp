@@ -25,12 +25,15 @@ QualifiedType BasicType(Int varType) {
 Int BasicVarType(const QualifiedType& type) { return type.base && type.isObj() ? Int(type.base->varType) : Int(VAR_NONE); }
 
 void SetSymbol(Expression& e, Symbol* s) {
-  Memc<QualifiedType> args = e.type.templateArgs;
+  // Copied out and back only when there are any: nearly every name carries
+  // none, and an empty list copied still grows twice.
+  Memc<QualifiedType> args;
+  if (e.type.templateArgs.elms()) args = e.type.templateArgs;
   e.type.clear(true);
   e.symbol = s;
   if (!s) return;
   e.type.setBase(s);
-  e.type.templateArgs = args;
+  if (args.elms()) e.type.templateArgs = args;
   if (!e.target) e.type.resolve(&args);
   e.instance = s->isVar() || s->type == SYMBOL_FUNC || s->type == SYMBOL_FUNC_LIST || s->type == SYMBOL_ENUM_ELM;
   if (s->type == SYMBOL_ENUM_ELM) {

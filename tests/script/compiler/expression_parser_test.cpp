@@ -39,6 +39,9 @@ TEST_F(ExpressionParser, PrioritiesAndAssociativity) {
       {"a += b * c", "(+= a (* b c))"},
       {"(a, b)", "(, a b)"},
       {"a & b | c ^ x", "(| (& a b) (^ c x))"},
+      // Bracket pairs that leave with nodes on both sides still to reduce.
+      {"(a) + (b) * (c)", "(+ a (* b c))"},
+      {"x - (a) * (b - c) - y", "(- (- x (* a (- b c))) y)"},
   };
   for (const Row& r : rows) {
     code("", LOCALS, r.expr);
