@@ -4,7 +4,7 @@
 
 #include "edit/code/source.h"
 #include "edit/code/symbol.h"
-#include "script/bindings/bind_table.h"
+#include "script/bindings/handler_facts.h"
 #include "script/code_operand.h"
 #include "script/compiler/compile_calls.h"
 #include "script/compiler/compile_report.h"
@@ -14,6 +14,7 @@
 #include "script/compiler/constant_values.h"
 #include "script/compiler/expression_compile.h"
 #include "script/instruction_pickers.h"
+#include "script/script_table.h"
 #include "script/var_type_rules.h"
 
 namespace MV {
@@ -91,9 +92,7 @@ struct Emitter {
   }
 
   void instruction(InstructionHandler handler, const CodeOperand* operands, Int count) {
-    Int at = AddInstruction(code, handler, count);
-    CodeOperand* o = InstructionAt(code, at).op();
-    for (Int i = 0; i < count; i++) o[i] = operands[i];
+    AppendInstruction(code, InstructionHandlerId(handler), operands, count);
   }
 
   // Steps are taken from the end: pushed in reverse order of running.
@@ -139,7 +138,8 @@ struct Emitter {
     // The engine keeps some operations that scripts call as static ones as
     // methods of their one global object (the batcher's, on VI): their
     // wrappers take no object operand, so the call passes none.
-    Int expected = ExpectedOperands(f.handler);
+    HandlerFacts facts = FindHandlerFacts(f.handler);
+    Int          expected = facts.operands;
     if (object && expected >= 0 && expected == count - 1) {
       object = false;
       count--;
@@ -168,7 +168,7 @@ struct Emitter {
       error(CANT_COMPILE_EXPRESSION, r.origin);
       return;
     }
-    instruction(f.handler, ops, count);
+    AppendInstruction(code, facts.id, ops, count);
   }
 
   void setConst(Int slot, Expression& v) {
