@@ -82,6 +82,9 @@ struct Emitter {
   Steps       pending;
   Bool        ok = true;
 
+  // Not an aggregate: brace-initialising one zeroed the whole step block.
+  Emitter(Compiler& compiler, Memc<Byte>& out) : c(compiler), code(out) {}
+
   void error(CChar* text, Token* at) {
     CompileError(c, text, at);
     ok = false;
@@ -305,7 +308,7 @@ struct Emitter {
 } // namespace
 
 Bool EmitExpression(Expression& r, Compiler& c, Memc<Byte>& code) {
-  Emitter e{c, code, {}};
+  Emitter e(c, code);
   return e.run(r);
 }
 } // namespace MV
