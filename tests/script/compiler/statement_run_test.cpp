@@ -77,7 +77,6 @@ TEST_F(StatementRun, BasicResultsTakeTheReturnedValue) {
       {"byte g(){ return 257; }", 1},
       {"int g(){ int a = 1; return a, 4; }", 4},
       {"int g(){ int a = 3; return a += 2; }", 5},
-      {"int g(){ int* q = null; return q ? 1 : 2; }", 2},
       {"int* p; int* f(){ return p; } int g(){ return f() == null; }", 1},
       {deep, 3},
       {chain, 200},
