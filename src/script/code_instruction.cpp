@@ -21,4 +21,14 @@ Int AddInstruction(Memc<Byte>& code, InstructionHandler handler, Int operands) {
   ins.operands = operands;
   return at;
 }
+
+Int AppendInstruction(Memc<Byte>& code, Int id, const CodeOperand* operands, Int count) {
+  if (count < 0) count = 0;
+  Int at = code.addNum(CodeInstruction::InstructionSize(count));
+  CodeInstruction& ins = InstructionAt(code, at);
+  ins.handler = UInt(id);
+  ins.operands = count;
+  if (count) std::memcpy(static_cast<void*>(ins.op()), operands, sizeof(CodeOperand) * size_t(count));
+  return at;
+}
 } // namespace MV

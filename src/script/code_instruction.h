@@ -38,6 +38,9 @@ template <Int N> inline Byte* NextInstruction(CodeInstruction& ins) {
 // zero) and returns its offset in the buffer. A handler outside the table
 // gets an id no machine runs (debug builds stop there).
 Int AddInstruction(Memc<Byte>& code, InstructionHandler handler, Int operands);
+// Appends an instruction of the handler with the given ScriptHandlers id
+// (as InstructionHandlerId gives it) and its operands, and returns its offset.
+Int AppendInstruction(Memc<Byte>& code, Int id, const CodeOperand* operands, Int count);
 // The instruction at a byte offset of a buffer (valid until it grows).
 inline CodeInstruction& InstructionAt(Memc<Byte>& code, Int offset) {
   return *reinterpret_cast<CodeInstruction*>(&code[offset]);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <thread>
 #include <string>
@@ -9,6 +11,8 @@
 #include "edit/code/qualified_type.h"
 #include "edit/code/var_type.h"
 #include "graphics/display.h"
+#include "script/bindings/bind_table.h"
+#include "script/bindings/handler_facts.h"
 #include "script/instruction_pickers.h"
 #include "script/script_table.h"
 #include "testing/engine_text.h"
@@ -101,6 +105,33 @@ TEST(ScriptTableTest, HandlersHaveOneIdEach) {
   EXPECT_EQ(InstructionHandlerId(nullptr), -1);
   InstructionHandler outside = [](CodeInstruction& ins, CodeEnvironment&) { return reinterpret_cast<Byte*>(&ins); };
   EXPECT_EQ(InstructionHandlerId(outside), -1);
+}
+
+// Every wrapper of the bind lists answers its count (the smaller one for a
+// wrapper two lists share) and every other handler none, each with its id.
+TEST(ScriptTableTest, EveryHandlerAnswersItsIdAndOperandCount) {
+  std::map<InstructionHandler, Int> counts;
+  for (Int l = 0; l < ScriptBindListElms; l++)
+    for (Int i = 0; i < ScriptBindLists[l].count; i++) {
+      const BindHandlerInfo& h = ScriptBindLists[l].elms[i];
+      auto it = counts.emplace(h.handler, h.operands).first;
+      it->second = std::min(it->second, h.operands);
+    }
+  ASSERT_FALSE(counts.empty());
+  for (Int i = 0; i < ScriptHandlerElms; i++) {
+    auto it = counts.find(ScriptHandlers[i]);
+    HandlerFacts f = FindHandlerFacts(ScriptHandlers[i]);
+    EXPECT_EQ(f.id, i);
+    EXPECT_EQ(f.operands, it != counts.end() ? it->second : -1) << "handler " << i;
+    EXPECT_EQ(ExpectedOperands(ScriptHandlers[i]), f.operands) << "handler " << i;
+  }
+  for (const auto& c : counts) EXPECT_EQ(ExpectedOperands(c.first), c.second);
+  EXPECT_EQ(ExpectedOperands(NopHandler()), -1);
+  InstructionHandler outside = [](CodeInstruction& ins, CodeEnvironment&) { return reinterpret_cast<Byte*>(&ins); };
+  for (InstructionHandler h : {InstructionHandler(nullptr), outside}) {
+    EXPECT_EQ(FindHandlerFacts(h).id, -1);
+    EXPECT_EQ(FindHandlerFacts(h).operands, -1);
+  }
 }
 
 TEST(ScriptTableTest, PickersChooseTheNamedVariants) {

@@ -2,10 +2,9 @@
 // handlers they name.
 #include "script/script_table.h"
 
-#include <unordered_map>
-
 #include "base/sort.h"
 #include "base/text_compare.h"
+#include "script/bindings/handler_facts.h"
 
 namespace MV {
 Int CompareSignature(const ScriptFunc& entry, const Str& signature) { return Compare(entry.signature, signature(), true); }
@@ -32,17 +31,5 @@ Ptr FindScriptGlobal(const Str& name) {
   return g.local ? g.local() : g.address;
 }
 
-Int InstructionHandlerId(InstructionHandler handler) {
-  // Handlers by address, hashed once: the compiler asks for every
-  // instruction it writes, and a search of the sorted table missed the
-  // processor's cache at most of its steps.
-  static const std::unordered_map<UIntPtr, Int> byAddress = [] {
-    std::unordered_map<UIntPtr, Int> m;
-    m.reserve(size_t(ScriptHandlerElms));
-    for (Int i = 0; i < ScriptHandlerElms; i++) m.emplace(reinterpret_cast<UIntPtr>(ScriptHandlers[i]), i);
-    return m;
-  }();
-  auto it = byAddress.find(reinterpret_cast<UIntPtr>(handler));
-  return it != byAddress.end() ? it->second : -1;
-}
+Int InstructionHandlerId(InstructionHandler handler) { return FindHandlerFacts(handler).id; }
 } // namespace MV

@@ -60,8 +60,17 @@ BStr LiteralBody(const BStr& t, Char quote) {
 // TextULong of a token's text; the usual short texts are read from a copy
 // on the stack instead of one on the heap.
 U64 TextULongOf(const BStr& t) {
+  Int n = t.length();
+  // Decimal digits alone (nearly every literal): read in place, as TextULong
+  // reads them (no sign, base prefix or fraction to find; the same wrap).
+  if (n > 0) {
+    const Char* d = t.data();
+    U64         u = 0;
+    Int         i = 0;
+    for (; i < n && d[i] >= u'0' && d[i] <= u'9'; i++) u = u * 10 + U64(d[i] - u'0');
+    if (i == n) return u;
+  }
   Char buf[64];
-  Int  n = t.length();
   if (n <= 0 || n >= Int(sizeof(buf) / sizeof(buf[0]))) return TextULong(t.asStr()());
   std::memcpy(buf, t.data(), size_t(n) * sizeof(Char));
   buf[n] = 0;

@@ -4,7 +4,7 @@
 
 #include "edit/code/source.h"
 #include "edit/code/symbol.h"
-#include "script/bindings/bind_table.h"
+#include "script/bindings/handler_facts.h"
 #include "script/code_operand.h"
 #include "script/compiler/compile_calls.h"
 #include "script/compiler/compile_report.h"
@@ -14,6 +14,7 @@
 #include "script/compiler/constant_values.h"
 #include "script/compiler/expression_compile.h"
 #include "script/instruction_pickers.h"
+#include "script/script_table.h"
 #include "script/var_type_rules.h"
 
 namespace MV {
@@ -81,6 +82,9 @@ struct Emitter {
   Steps       pending;
   Bool        ok = true;
 
+  // Not an aggregate: brace-initialising one zeroed the whole step block.
+  Emitter(Compiler& compiler, Memc<Byte>& out) : c(compiler), code(out) {}
+
   void error(CChar* text, Token* at) {
     CompileError(c, text, at);
     ok = false;
@@ -91,9 +95,7 @@ struct Emitter {
   }
 
   void instruction(InstructionHandler handler, const CodeOperand* operands, Int count) {
-    Int at = AddInstruction(code, handler, count);
-    CodeOperand* o = InstructionAt(code, at).op();
-    for (Int i = 0; i < count; i++) o[i] = operands[i];
+    AppendInstruction(code, InstructionHandlerId(handler), operands, count);
   }
 
   // Steps are taken from the end: pushed in reverse order of running.
@@ -139,7 +141,8 @@ struct Emitter {
     // The engine keeps some operations that scripts call as static ones as
     // methods of their one global object (the batcher's, on VI): their
     // wrappers take no object operand, so the call passes none.
-    Int expected = ExpectedOperands(f.handler);
+    HandlerFacts facts = FindHandlerFacts(f.handler);
+    Int          expected = facts.operands;
     if (object && expected >= 0 && expected == count - 1) {
       object = false;
       count--;
@@ -168,7 +171,7 @@ struct Emitter {
       error(CANT_COMPILE_EXPRESSION, r.origin);
       return;
     }
-    instruction(f.handler, ops, count);
+    AppendInstruction(code, facts.id, ops, count);
   }
 
   void setConst(Int slot, Expression& v) {
@@ -305,7 +308,7 @@ struct Emitter {
 } // namespace
 
 Bool EmitExpression(Expression& r, Compiler& c, Memc<Byte>& code) {
-  Emitter e{c, code, {}};
+  Emitter e(c, code);
   return e.run(r);
 }
 } // namespace MV

@@ -25,6 +25,7 @@
 #include "script/compiler/expression_typing.h"
 #include "script/compiler/variables.h"
 #include "script/instruction_pickers.h"
+#include "script/script_table.h"
 #include "script/var_type_rules.h"
 
 namespace MV {
@@ -103,9 +104,8 @@ struct Emission {
     DestroyForJump(c, target, cmds, code, cmd.lastToken());
     InstructionHandler handler = GotoHandler();
     if (!handler) return error("Unknown 'goto' func", cmd.lastToken());
-    Int at = AddInstruction(code, handler, 1);
-    InstructionAt(code, at).op()[0] = Operand(OPERAND_IMMEDIATE, target);
-    jumps.New() = at;
+    CodeOperand label = Operand(OPERAND_IMMEDIATE, target);
+    jumps.New() = AppendInstruction(code, InstructionHandlerId(handler), &label, 1);
   }
 
   void expression(Int i) {
@@ -137,6 +137,31 @@ struct Emission {
     r.mem.kind = EXPR_MEM_RESULT;
   }
 
+  // "result = (x)" without its nodes: x parsed alone, then the assignment
+  // into the result typed as the parser types it once the brackets are
+  // gone. The same tree, so the same instructions and messages: x's
+  // reductions are the same with or without the brackets around it, and
+  // the brackets leave only when x became one value. Callers keep the
+  // wrapped parse where the two could differ: a cursor (the parse ends
+  // early), lenient mode (a trailing member operator is dropped), and x of
+  // so many tokens that one more bracket level could pass the limit.
+  void assignResult(Command& cmd, const QualifiedType& t, Token* at) {
+    Int               first = cmd.expr_first;
+    Memc<Expression>& nodes = lists.nodes();
+    NodesUse          use{nodes};
+    nodes.clear();
+    if (!FromTokens(c, nodes, first, cmd.expr_last)) return error(CANT_COMPILE_TOKENS, first);
+    Expression v;
+    if (ParseExpression(c, nodes, at ? at->parent : null, v) != 2 || !v.instance || v.op)
+      return error(CANT_COMPILE_TOKENS, first);
+    Expression target, tree;
+    ResultNode(target, t, at);
+    target.type.setConst(false);
+    MakeOperation(tree, u"=", at, {&target, &v});
+    CompileExpression(tree, c);
+    EmitExpression(tree, c, code);
+  }
+
   void returnValue(Command& cmd) {
     const QualifiedType& t = *result;
     Int                  first = cmd.expr_first;
@@ -152,6 +177,8 @@ struct Emission {
       return;
     }
     if (t.isBasicOrPtr() && !t.isArray()) {
+      if (c.strict && c.target < 0 && cmd.expr_last - first + 1 < MAX_EXPRESSION_BRACKETS)
+        return assignResult(cmd, t, at);
       Memc<Expression>& nodes = lists.nodes();
       NodesUse          use{nodes};
       nodes.clear();
@@ -274,11 +301,7 @@ struct Emission {
     if (!ops[1].setExpression(cond, c, true)) return;
     InstructionHandler handler = onTrue ? GotoCondHandler(cond.type) : GotoCondNHandler(cond.type);
     if (!handler) return error("Unknown 'goto conditional' func", last);
-    Int          at = AddInstruction(code, handler, 2);
-    CodeOperand* o = InstructionAt(code, at).op();
-    o[0] = ops[0];
-    o[1] = ops[1];
-    jumps.New() = at;
+    jumps.New() = AppendInstruction(code, InstructionHandlerId(handler), ops, 2);
   }
 
   void label(Int i) {

@@ -46,6 +46,8 @@ TEST_F(LiteralsTest, NumbersTakeTheSmallestTypeOfTheirThreshold) {
       {"0b1011", VAR_INT, 11, ""},
       {"0X1f", VAR_INT, 31, ""},
       {"18446744073709551616", VAR_ULONG, 0, "Number is out of range"},
+      {"36893488147419103233", VAR_ULONG, 1, "Number is out of range"}, // 2^65 + 1: the bits wrap
+      {"007", VAR_INT, 7, ""},
       {"0x1FFFFFFFFFFFFFFFF", VAR_ULONG, 0xFFFFFFFFFFFFFFFFu, "Number is out of range"},
       {"1.5", VAR_FLT, 0x3FC00000, ""},
       {"1.5d", VAR_DBL, 0x3FF8000000000000u, ""},

@@ -184,6 +184,40 @@ TEST_F(StatementEmission, SetConstStoresIntoAFreshAlignedSlot) {
   EXPECT_EQ(UInt(v[0].ops[1].offset2), UInt(bits >> 32));
 }
 
+// A returned value gives the same instructions and messages however many
+// brackets enclose it (a value of a few hundred tokens is parsed within
+// the statement's whole list, a shorter one alone).
+TEST_F(StatementEmission, BracketsAroundAReturnedValueChangeNothing) {
+  const std::string decls = "int a; dbl d; flt f; int* p; bool b; struct S { int v; }; S s; int one(){ return 1; } ";
+  struct Row {
+    const char* result;
+    const char* value;
+  };
+  const Row rows[] = {
+      {"int", "a*3+1"},   {"int", "d"},         {"int", "f*2"},      {"int", "a, 4"},          {"int", "a += 2"},
+      {"int", "p ? 1 : 2"}, {"int", "b"},       {"int", "-a"},       {"int", "a++"},           {"int", "one() + one()"},
+      {"bool", "a"},      {"bool", "d > 1"},    {"dbl", "a"},        {"flt", "d"},             {"int*", "p"},
+      {"int*", "null"},   {"int*", "&a"},       {"byte", "257"},     {"char", "a"},            {"int", "s.v"},
+      {"int", "s"},       {"int", "int"},       {"int", "1 2"},      {"int", "a b"},           {"int", "p"},
+      {"int*", "a"},      {"int", "unknown"},   {"int", "a +"},      {"int", "(int)d"},        {"int", "sizeof(a)"},
+  };
+  const std::string open(130, '('), close(130, ')');
+  for (const Row& row : rows) {
+    std::vector<Byte>        code[2];
+    std::vector<std::string> said[2];
+    for (int wrapped = 0; wrapped < 2; wrapped++) {
+      build(decls + row.result + " g(){ return " + (wrapped ? open : "") + row.value + (wrapped ? close : "") + "; }");
+      const Mems<Byte>& bytes = program->functions[func("g")->frameOffset].code;
+      code[wrapped].assign(bytes.data(), bytes.data() + bytes.elms());
+      said[wrapped] = messages();
+      reset();
+    }
+    EXPECT_FALSE(code[0].empty() && said[0].empty()) << row.value;
+    EXPECT_EQ(code[0], code[1]) << row.result << " g(){ return " << row.value << "; }";
+    EXPECT_EQ(said[0], said[1]) << row.result << " g(){ return " << row.value << "; }";
+  }
+}
+
 TEST_F(StatementEmission, MessagesOfStatements) {
   struct Row {
     const char* code;
@@ -213,6 +247,13 @@ TEST_F(StatementEmission, MessagesOfStatements) {
   // A function whose only return has no value is not told twice.
   build("int f(){ return; }");
   EXPECT_FALSE(has("Function does not return a value"));
+  reset();
+  // The statement's brackets count: 255 around the value are allowed, 256 are not.
+  for (int depth : {255, 256}) {
+    build("int f(){ return " + std::string(size_t(depth), '(') + "1" + std::string(size_t(depth), ')') + "; }");
+    EXPECT_EQ(has("Compiler recursive loop"), depth == 256) << depth;
+    reset();
+  }
 }
 
 TEST_F(StatementEmission, MessagesOfHandMadeJumpsAndLabels) {

@@ -56,6 +56,42 @@ TEST_F(StatementRun, ReturnsAndRecursion) {
             610);
 }
 
+// Values returned into basic results: converted as an assignment to the
+// result converts, with brackets, commas and compound assignments; also a
+// value too long or too deeply bracketed for the short path.
+TEST_F(StatementRun, BasicResultsTakeTheReturnedValue) {
+  std::string deep = "int g(){ return " + std::string(255, '(') + "3" + std::string(255, ')') + "; }";
+  std::string chain = "int g(){ return 1";
+  for (int i = 1; i < 200; i++) chain += "+1";
+  chain += "; }";
+  struct Row {
+    std::string func;
+    Int         r;
+  };
+  const Row rows[] = {
+      {"int g(){ return 2*3+1; }", 7},
+      {"int f(int a){ return (a); } int g(){ return f(4); }", 4},
+      {"int g(){ dbl d = 2.75; return d; }", 2},
+      {"int g(){ flt f = -2.5; return f * 2; }", -5},
+      {"bool g(){ return 5; }", 1},
+      {"byte g(){ return 257; }", 1},
+      {"int g(){ int a = 1; return a, 4; }", 4},
+      {"int g(){ int a = 3; return a += 2; }", 5},
+      {"int* p; int* f(){ return p; } int g(){ return f() == null; }", 1},
+      {deep, 3},
+      {chain, 200},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(result<Int>("int r; " + row.func + " void t(){ r = g(); }"), row.r)
+        << row.func.substr(0, 80) << " " << firstMessage();
+    msgs.clear();
+    sources.clear();
+    funcs.clear();
+    program = std::make_unique<CodeProgram>();
+    ctx = std::make_unique<CompilerContext>(*program);
+  }
+}
+
 TEST_F(StatementRun, ReferencesBindToTheirTargets) {
   EXPECT_EQ(result<Int>("int r; void t(){ int a = 1; int& b = a; b = 5; r = a; }"), 5);
   msgs.clear();
