@@ -131,10 +131,21 @@ Bool DeclaredIndexed(CChar* key, Int length, U64 hash) {
   return s && s->declared();
 }
 
+namespace {
+// A count asked for outside any SymbolsHold: made inside one, so that the
+// count itself always runs on the short path. Out of line, so that the
+// short path saves no registers for it.
+template <void (*Count)(Symbol*)> [[gnu::noinline]] void InHold(Symbol* s) {
+  SymbolsHold hold;
+  Count(s);
+}
+} // namespace
+
 // An emptied cache (also while it destroys its elements) holds no symbol.
+// Parsing and compiling count under a SymbolsHold: there the lock is held.
 void IncRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
-  Locked lock;
+  if (HoldDepth <= 0) return InHold<IncRef>(s);
   if (s->_cached) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;
@@ -143,12 +154,11 @@ void IncRef(Symbol* s) {
 
 void DecRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
-  Locked lock;
-  if (s->_cached) {
-    Int& refs = ElmOf(s).refs;
-    if (refs > 1) refs--;
-    else if (refs == 1) Symbols.lockedDecRef(ElmOf(s)); // the last one: the cache destroys it
-    // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
-  }
+  if (HoldDepth <= 0) return InHold<DecRef>(s);
+  if (!s->_cached) return;
+  Int& refs = ElmOf(s).refs;
+  if (refs > 1) refs--;
+  else if (refs == 1) Symbols.lockedDecRef(ElmOf(s)); // the last one: the cache destroys it
+  // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
 }
 } // namespace MV
