@@ -370,10 +370,13 @@ void _Cache::NameSet::insert(Ptr elm, CChar* name, Place& place) {
     place.length = KeyLength(name);
     place.hash = KeyHash(name, place.length);
   }
+  // The name is not held (the caller's search said so): the first slot of
+  // its probe that holds no element takes it, a removed one too, so that a
+  // cache that gains and loses names all the time rehashes seldom.
   size_t mask = slots.size() - 1, i = size_t(place.hash) & mask;
-  while (slots[i].hash) i = (i + 1) & mask;
+  while (slots[i].hash && slots[i].elm) i = (i + 1) & mask;
+  if (!slots[i].hash) used++;
   slots[i] = {place.hash, name, place.length, elm};
-  used++;
   live++;
 }
 

@@ -26,7 +26,8 @@ struct _StrOps {
   }
 
   // A borrowed text: characters a container owns (the XML document model's
-  // block, shared by equal names), which outlive the string as long as it
+  // block, shared by equal names; a cached symbol's key, which its cache
+  // element stores), which outlive the string as long as it
   // stays in that container. Capacity 0 marks it; it is read-only, so every
   // change takes an own buffer first, and nothing frees it.
   template <typename S> static Bool Borrowed(const S& s) { return !s._capacity && s._data; }

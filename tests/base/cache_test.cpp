@@ -507,6 +507,40 @@ TEST_F(CacheTest, NamesStayFoundWhileOthersComeAndGoInAnyOrder) {
   }
 }
 
+// A hashed cache that gains one name and loses its oldest, round after
+// round, reuses the slots of names it lost: every live name stays found
+// once, every lost one stays lost, and a lost name made again is one
+// element.
+TEST_F(CacheTest, HashedNamesChurningThroughRemovedSlots) {
+  Resources.caseSensitive(true);
+  Resources.plainNames(true);
+  constexpr int WINDOW = 40, ROUNDS = 2000;
+  std::vector<ResPtr> held(ROUNDS);
+  for (int r = 0; r < ROUNDS; r++) {
+    held[size_t(r)].get(SpreadName(r));
+    ASSERT_NE(held[size_t(r)](), nullptr) << r;
+    if (r >= WINDOW) held[size_t(r - WINDOW)].clear();
+    if (r % 97 == 0 || r == ROUNDS - 1) {
+      ASSERT_EQ(Resources.elms(), r < WINDOW ? r + 1 : WINDOW) << r;
+      for (int i = r < 3 * WINDOW ? 0 : r - 3 * WINDOW; i <= r; i++) {
+        ResPtr again;
+        again.find(SpreadName(i));
+        ASSERT_EQ(again(), i > r - WINDOW ? held[size_t(i)]() : nullptr) << r << " " << i;
+      }
+    }
+  }
+  // Lost names come back as one element each.
+  for (int i = 0; i < WINDOW; i++) {
+    held[size_t(i)].get(SpreadName(i));
+    ResPtr twice;
+    twice.get(SpreadName(i));
+    EXPECT_EQ(twice(), held[size_t(i)]()) << i;
+  }
+  EXPECT_EQ(Resources.elms(), 2 * WINDOW);
+  for (ResPtr& p : held) p.clear();
+  EXPECT_EQ(Resources.elms(), 0);
+}
+
 Bool LoadsThePlainName(Res&, const std::string& name) {
   if (name == "Dir\\x") {
     EXPECT_NE(Resources.get(u"x"), nullptr);

@@ -1,6 +1,7 @@
 #include "edit/code/symbol.h"
 
 #include "base/char.h"
+#include "base/str_ops.h"
 #include "base/text_compare.h"
 #include "edit/code/class_layout.h"
 #include "edit/code/symbol_index.h"
@@ -54,17 +55,27 @@ Symbol& Symbol::clear() {
   return *this;
 }
 
+namespace {
+// Where a key's last part starts: after its last separator.
+Int NameStart(const Str& key) {
+  for (Int i = key.length() - 1; i >= 0; i--)
+    if (key[i] == u'\\' || key[i] == u'/') return i + 1;
+  return 0;
+}
+} // namespace
+
 Bool Symbol::setName(const Str& fullKey) {
   key = fullKey;
-  Int start = 0;
-  for (Int i = key.length() - 1; i >= 0; i--)
-    if (key[i] == u'\\' || key[i] == u'/') {
-      start = i + 1;
-      break;
-    }
-  name = key() + start;
+  name = key() + NameStart(key);
   FlagSet(flags, SYMF_UPPER_CASE, UpperCase(name));
   return true;
+}
+
+void Symbol::viewName(const Str& storedKey) {
+  Int length = storedKey.length(), start = NameStart(storedKey);
+  _StrOps::Borrow(key, storedKey(), length);
+  _StrOps::Borrow(name, storedKey() + start, length - start); // the key's tail ends where it does
+  FlagSet(flags, SYMF_UPPER_CASE, UpperCase(name));
 }
 
 Bool Symbol::nameIs(CChar8* text) const { return Equal(name(), text, true); }

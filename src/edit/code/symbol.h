@@ -87,7 +87,7 @@ struct Symbol {
   UShort fwdCount = 0;      // forward declarations that currently declare it
   UShort namelessCounter = 0;
   UInt   flags = 0;         // SYMBOL_FLAG
-  Str    key;               // the full name: the key in the symbol cache
+  Str    key;               // the full name: the key in the symbol cache (the cache's own text)
   Memc<SymbolPtr>     funcs;          // of a function list: its overloads
   Memc<SymbolPtr>     templateParams; // in declaration order
   QualifiedType       value;          // type of a variable, result of a function, target of a typedef ...
@@ -115,6 +115,10 @@ struct Symbol {
   Symbol& clear();
   // Stores the key and its last part as the name; always true.
   Bool setName(const Str& fullKey);
+  // As setName, for the key the symbol cache stores for this very element,
+  // which outlives the symbol: key and name read its text in place instead
+  // of holding copies (every symbol a build makes would copy it twice).
+  void viewName(const Str& storedKey);
   Bool nameIs(CChar8* text) const; // case-sensitive
   Bool declared() const { return declCount || fwdCount; }
 

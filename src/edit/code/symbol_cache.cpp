@@ -6,8 +6,10 @@
 namespace MV {
 namespace {
 // Runs under the cache's lock, as does the destructor that takes it out.
+// key is the element's stored name, which the cache neither changes nor
+// frees before the symbol is destroyed.
 Bool LoadSymbol(Symbol& s, const Str& key) {
-  s.setName(key);
+  s.viewName(key);
   IndexSymbol(s);
   return true;
 }

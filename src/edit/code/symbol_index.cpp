@@ -74,10 +74,30 @@ void UnindexSymbol(Symbol& s) { s._cached = false; }
 namespace {
 thread_local Int HoldDepth = 0; // SymbolsHold scopes open on this thread
 
+// The cache's lock for one call, unless a SymbolsHold has it already.
+struct Locked {
+  Bool held = HoldDepth > 0;
+  Locked() { if (!held) Symbols.lock(); }
+  ~Locked() { if (!held) Symbols.unlock(); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
+
 // The cache's own name set is the index: a key in parts is hashed and
 // compared in place, under the cache's lock.
 Symbol* Find(const Joined& k, U64 hash) {
   return static_cast<Symbol*>(Symbols.lockedFindHashed(hash, k.n, [&k](CChar* name) { return k.equals(name); }));
+}
+
+// Find with one more counted reference for the caller.
+Symbol* FindCounted(const Joined& k, U64 hash) {
+  Locked  lock;
+  Symbol* s = Find(k, hash);
+  if (s) {
+    Int& refs = ElmOf(s).refs;
+    if (refs >= 0) refs++;
+  }
+  return s;
 }
 } // namespace
 
@@ -93,67 +113,52 @@ SymbolsHold::~SymbolsHold() {
 
 Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength) {
   Joined key = prefix ? Joined(prefix, prefixLength, name ? name : u"", nameLength) : Joined(name, nameLength, null, 0);
-  if (!key.n) return null;
-  Bool held = HoldDepth > 0;
-  if (!held) Symbols.lock();
-  Symbol* s = Find(key, key.hash());
-  if (s) {
-    Int& refs = ElmOf(s).refs;
-    if (refs >= 0) refs++;
-  }
-  if (!held) Symbols.unlock();
-  return s;
+  return key.n ? FindCounted(key, key.hash()) : null;
 }
 
 U64 SymbolKeyHash(CChar* key, Int length) { return _Cache::NameHash(key, length); }
 
 Symbol* FindIndexed(CChar* key, Int length, U64 hash) {
   Joined k(key, length, null, 0);
-  if (!k.n) return null;
-  Bool held = HoldDepth > 0;
-  if (!held) Symbols.lock();
-  Symbol* s = Find(k, hash);
-  if (s) {
-    Int& refs = ElmOf(s).refs;
-    if (refs >= 0) refs++;
-  }
-  if (!held) Symbols.unlock();
-  return s;
+  return k.n ? FindCounted(k, hash) : null;
 }
 
 Bool DeclaredIndexed(CChar* key, Int length, U64 hash) {
   Joined k(key, length, null, 0);
   if (!k.n) return false;
-  Bool held = HoldDepth > 0;
-  if (!held) Symbols.lock();
+  Locked  lock;
   Symbol* s = Find(k, hash);
-  Bool    declared = s && s->declared();
-  if (!held) Symbols.unlock();
-  return declared;
+  return s && s->declared();
 }
 
+namespace {
+// A count asked for outside any SymbolsHold: made inside one, so that the
+// count itself always runs on the short path. Out of line, so that the
+// short path saves no registers for it.
+template <void (*Count)(Symbol*)> [[gnu::noinline]] void InHold(Symbol* s) {
+  SymbolsHold hold;
+  Count(s);
+}
+} // namespace
+
 // An emptied cache (also while it destroys its elements) holds no symbol.
+// Parsing and compiling count under a SymbolsHold: there the lock is held.
 void IncRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
-  Bool held = HoldDepth > 0;
-  if (!held) Symbols.lock();
+  if (HoldDepth <= 0) return InHold<IncRef>(s);
   if (s->_cached) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;
   }
-  if (!held) Symbols.unlock();
 }
 
 void DecRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
-  Bool held = HoldDepth > 0;
-  if (!held) Symbols.lock();
-  if (s->_cached) {
-    Int& refs = ElmOf(s).refs;
-    if (refs > 1) refs--;
-    else if (refs == 1) Symbols.lockedDecRef(ElmOf(s)); // the last one: the cache destroys it
-    // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
-  }
-  if (!held) Symbols.unlock();
+  if (HoldDepth <= 0) return InHold<DecRef>(s);
+  if (!s->_cached) return;
+  Int& refs = ElmOf(s).refs;
+  if (refs > 1) refs--;
+  else if (refs == 1) Symbols.lockedDecRef(ElmOf(s)); // the last one: the cache destroys it
+  // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
 }
 } // namespace MV

@@ -123,24 +123,22 @@ void Uncount(Symbol* s, Bool forward) {
 
 template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(Symbol* s) {
   IncRef(s);
-  Count(s, Forward);
-  clear();
-  _s = s;
-  return *this;
+  return take(s);
 }
 
 // A key's symbol comes with the reference the declaration keeps: as
 // declare(Symbol*) without a reference taken and one released.
 template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(const Str& key) {
-  Symbol* s = Required(key);
-  Count(s, Forward);
-  clear();
-  _s = s;
-  return *this;
+  return take(Required(key));
 }
 
 template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(const Str& key, U64 hash) {
-  Symbol* s = Required(key, hash);
+  return take(Required(key, hash));
+}
+
+// Counted before the previous declaration goes: redeclaring the same symbol
+// never lets its count reach zero, which would clear it.
+template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::take(Symbol* s) {
   Count(s, Forward);
   clear();
   _s = s;

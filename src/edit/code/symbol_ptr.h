@@ -69,6 +69,9 @@ template <Bool Forward> struct _SymbolCountPtr {
 
  private:
   Symbol* _s = null;
+
+  // Declares s, whose reference the caller has already counted.
+  _SymbolCountPtr& take(Symbol* s);
 };
 typedef _SymbolCountPtr<false> SymbolDeclPtr;
 typedef _SymbolCountPtr<true>  SymbolFwdPtr;

@@ -143,20 +143,55 @@ Bool Symbol::isConstIntVar() const {
 }
 
 namespace {
-// The walk of resetBody over an editor source's own token list: the same
-// steps without three virtual calls a token.
-void ResetBodyTokens(Symbol& func, const Memc<Token*>& tokens) {
+// The tokens of a function's source as resetBody walks them. An editor
+// source's own list is read in place, without three virtual calls a token;
+// any other source through its interface, with the token's own text where
+// it has tokens, so that no string is made for each token of the body.
+struct EditBodyTokens {
+  const Memc<Token*>& list;
+
+  struct At {
+    Token* k; // null: no text, neither a bracket nor an end
+    Bool is(char c) const { return k && k->text == c; }
+  };
+  Int  count() const { return list.elms(); }
+  At   at(Int i) const { return {list[i]}; }
+  void enter(Int, const At& t, Symbol& func) const { t.k->parent = &func; }
+};
+
+struct CodeBodyTokens {
+  CodeSource& source;
+
+  struct At {
+    Token* k;
+    Str    text; // read only for an index without a token
+    Bool is(char c) const { return k ? k->text == c : text == Char(c); }
+  };
+  Int count() const { return source.tokenCount(); }
+  At  at(Int i) const {
+    At t{source.token(i), {}};
+    if (!t.k) t.text = source.tokenText(i);
+    return t;
+  }
+  void enter(Int i, const At&, Symbol& func) const { source.tokenParent(i, &func); }
+};
+
+// From the declaring token: the tokens up to the end of the body (or of a
+// declaration without one) are parsed in func again.
+template <typename Tokens> void ResetBodyWalk(Symbol& func, const Tokens& tokens) {
   Int depth = 0;
-  for (Int i = func.declToken < 0 ? 0 : func.declToken, n = tokens.elms(); i < n; i++) {
-    Token* k = tokens[i];
-    if (!k) continue; // no text: neither a bracket nor an end
-    Bool open = k->text == '{';
-    if (!depth && !open && !(k->text == ';')) continue;
-    k->parent = &func;
-    k->symbol.clear();
+  for (Int i = func.declToken < 0 ? 0 : func.declToken, n = tokens.count(); i < n; i++) {
+    auto k = tokens.at(i);
+    Bool open = k.is('{');
+    if (!depth && !open && !k.is(';')) continue; // before the body
+    tokens.enter(i, k, func);
+    // What the last body parse found (its locals) goes too: the next parse
+    // reads a name's symbol before it declares the locals again, and must
+    // see what the first one saw.
+    if (k.k) k.k->symbol.clear();
     if (open) depth++;
-    else if (k->text == '}' && !--depth) break;
-    if (!depth) break;
+    else if (k.is('}') && !--depth) break;
+    if (!depth) break; // a ';' ended a declaration without a body
   }
 }
 } // namespace
@@ -166,26 +201,8 @@ void Symbol::resetBody() {
   namelessCounter = 0;
   initMembers.clear();
   if (!source) return;
-  if (Edit::Source* src = source->editSource()) return ResetBodyTokens(*this, src->tokens);
-  Int depth = 0;
-  for (Int i = declToken < 0 ? 0 : declToken, n = source->tokenCount(); i < n; i++) {
-    // The token's own text where the source has tokens: no string is made
-    // for each token of the body.
-    Token* k = source->token(i);
-    Str    text;
-    if (!k) text = source->tokenText(i);
-    auto is = [&](char c) { return k ? k->text == c : text == Char(c); };
-    Bool open = is('{');
-    if (!depth && !open && !is(';')) continue; // before the body
-    source->tokenParent(i, this);
-    // What the last body parse found (its locals) goes too: the next parse
-    // reads a name's symbol before it declares the locals again, and must
-    // see what the first one saw.
-    if (k) k->symbol.clear();
-    if (open) depth++;
-    else if (is('}') && !--depth) break;
-    if (!depth) break; // a ';' ended a declaration without a body
-  }
+  if (Edit::Source* src = source->editSource()) ResetBodyWalk(*this, EditBodyTokens{src->tokens});
+  else ResetBodyWalk(*this, CodeBodyTokens{*source});
 }
 
 void Symbol::remapTokens(const Memc<Int>& newIndex) {

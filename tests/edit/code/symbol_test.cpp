@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "edit/code/symbol_find.h"
@@ -285,4 +287,66 @@ TEST_F(SymbolTest, FindingFollowsTheCacheKeys) {
   held[0].require(u"Many\\s0");
   EXPECT_TRUE(held[0]);
   EXPECT_EQ(Refs(held[0]), 1);
+}
+
+// A cached symbol's key and name are the text the cache files it under,
+// and what is copied out of them stays when the symbol goes.
+TEST_F(SymbolTest, KeysAndNamesReadTheCachedKey) {
+  struct Case {
+    const char16_t* key;
+    const char*     name;
+  };
+  const Case cases[] = {
+      {u"Plain", "Plain"},
+      {u"NS\\Inner\\Leaf", "Leaf"},
+      {u"NS/Slashed", "Slashed"},
+      {u"Ends\\", ""},
+  };
+  for (const Case& c : cases) {
+    Str key, name;
+    {
+      SymbolPtr s;
+      s.require(c.key);
+      ASSERT_TRUE(s) << MVTest::Text(Str(c.key));
+      EXPECT_EQ(MVTest::Text(s->key), MVTest::Text(Str(c.key)));
+      EXPECT_EQ(MVTest::Text(s->name), c.name);
+      EXPECT_EQ(MVTest::Text(Str(Symbols.name(s()))), MVTest::Text(s->key));
+      key = s->key;
+      name = s->name;
+      key += u"!"; // a copy changes alone
+      EXPECT_EQ(MVTest::Text(s->key), MVTest::Text(Str(c.key)));
+    }
+    EXPECT_FALSE(Cached(c.key)); // destroyed with its element
+    EXPECT_EQ(MVTest::Text(key), MVTest::Text(Str(c.key)) + "!");
+    EXPECT_EQ(MVTest::Text(name), c.name);
+  }
+}
+
+// The last reference to a symbol destroys it, and what it held goes with
+// it, whether or not the thread holds the cache; the cache's lock is free
+// for other threads afterwards.
+TEST_F(SymbolTest, ReleasingCascadesInAndOutOfAHold) {
+  for (Bool held : {false, true}) {
+    {
+      std::unique_ptr<SymbolsHold> hold(held ? new SymbolsHold : nullptr);
+      SymbolPtr outer, inner;
+      outer.require(u"Outer");
+      inner.require(u"Outer\\inner");
+      inner->parent = outer;
+      EXPECT_EQ(Refs(outer), 2) << held;
+      outer.clear(); // the parent reference keeps it
+      EXPECT_TRUE(Cached(u"Outer")) << held;
+      inner.clear(); // inner goes, and with it the last reference to outer
+      EXPECT_FALSE(Cached(u"Outer\\inner")) << held;
+      EXPECT_FALSE(Cached(u"Outer")) << held;
+    }
+    Bool other = false;
+    std::thread t([&other] {
+      Symbols.lock();
+      other = true;
+      Symbols.unlock();
+    });
+    t.join();
+    EXPECT_TRUE(other) << held;
+  }
 }
