@@ -29,7 +29,7 @@ void PlainStep(PlainGrid& g, Randomizer& rnd) {
     const unsigned char act = g.a[size_t(i)];
     g.nc[size_t(i)] = (act | g.c[size_t(i)]) & k1;
     g.nh[size_t(i)] = (g.h[size_t(i)] & !act) | k2;
-    g.na[size_t(i)] = (!act & g.h[size_t(i)] & near) | k3;
+    g.na[size_t(i)] = (g.h[size_t(i)] & !act & near) | k3;
   }
   g.c.swap(g.nc), g.h.swap(g.nh), g.a.swap(g.na);
 }
