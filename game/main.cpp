@@ -681,6 +681,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+  KeepNoCallLogs();
   InstallEntryCallbacks();
   std::string scenario_file, shots = "screenshots";
   for (int i = 1; i < argc; i++) {

@@ -15,7 +15,10 @@
 #include "frame/steam_achievements.h"
 #include "graphics/display.h"
 #include "objects/game_globals.h"
+#include "platform/physx/harness.h"
 #include "platform/steam/steam_api.h"
+#include "platform/win32/api_log.h"
+#include "platform/winmm/mixer.h"
 
 using namespace MV;
 
@@ -42,6 +45,13 @@ Bool Init() {
 Bool Main() {
   if (CSteamAchievements* s = GetGameGlobals().achievements) s->addTimePlayed();
   return true;
+}
+
+void KeepNoCallLogs() {
+  Platform::Win32::SetLogging(false);
+  Platform::PhysX::Harness::SetLogging(false);
+  Platform::WinMM::SetLogging(false);
+  Platform::Steam::Harness::SetLogging(false);
 }
 
 void Shut() {

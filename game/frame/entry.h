@@ -17,6 +17,13 @@ void Shut();
 // The update of the engine's StateMain: adds the frame to the time played.
 MV::Bool Main();
 
+// The stand-ins of the window system (with its graphics device), the
+// physics runtime, the mixer and the Steam client log every call for tests;
+// the program switches that off before it starts, else the record of a
+// frame's calls (every sampler state of every pass) grows for as long as
+// it plays.
+void KeepNoCallLogs();
+
 // Stores the four callbacks in the application frame's slots.
 inline void InstallEntryCallbacks() {
   MV::InitPre = &::InitPre;

@@ -1,6 +1,6 @@
-// The blend list: records sorted by distance (then object, then material),
-// drawn from the farthest; neighbouring part records of one material and
-// technique drawn as one batch.
+// The blend list: records sorted by distance, drawn from the farthest;
+// records at one distance drawn in the order they were listed; neighbouring
+// part records of one material and technique drawn as one batch.
 #include <algorithm>
 
 #include "graphics/display.h"
@@ -20,11 +20,10 @@ namespace {
 // The records in drawing order; kept from frame to frame.
 Memc<DrawBlend*> BlendOrder;
 
-Bool BlendLess(const DrawBlend* a, const DrawBlend* b) {
-  if (a->dist != b->dist) return a->dist < b->dist;
-  if (a->obj != b->obj) return a->obj < b->obj;
-  return a->material < b->material;
-}
+// Ties keep the listing's order (see DrawListsBlend), never the records'
+// addresses: those vary from run to run with the heap's history, and with
+// them which neighbours would merge into one batch.
+Bool BlendLess(const DrawBlend* a, const DrawBlend* b) { return a->dist < b->dist; }
 
 void DrawPart(const DrawBlend& b, ShaderTech& t) {
   SendHighlight(b.highlight);
@@ -98,9 +97,12 @@ void DrawListsBlend() {
   DisplayState::depth(true);
   if (MainShader.Lum) MainShader.Lum->set(Renderer.lumShared);
   // 2.
-  BlendOrder.setNum(BlendList.elms());
-  for (Int i = 0; i < BlendList.elms(); i++) BlendOrder[i] = &BlendList[i];
-  if (Renderer.sortBlend) std::sort(BlendOrder.data(), BlendOrder.data() + BlendOrder.elms(), BlendLess);
+  // Reversed before a stable sort: drawn from the end, records at one
+  // distance come in the order they were listed.
+  const Int n = BlendList.elms();
+  BlendOrder.setNum(n);
+  for (Int i = 0; i < n; i++) BlendOrder[i] = &BlendList[Renderer.sortBlend ? n - 1 - i : i];
+  if (Renderer.sortBlend) std::stable_sort(BlendOrder.data(), BlendOrder.data() + n, BlendLess);
   // 3.
   for (Int i = BlendOrder.elms() - 1; i >= 0; i--) {
     const DrawBlend& b = *BlendOrder[i];

@@ -115,6 +115,24 @@ TEST_F(DrawListsDraw, BlendBatchesShareOneBeginWhileMaterialAndTechniqueStayTheS
   EXPECT_EQ(BlendList.elms(), 0);
 }
 
+// Records at one distance (a particle system's parts at its one position)
+// come in the order listed, whatever their addresses: the parts array's
+// order is not the listing's, and materials alternate so no batch hides it.
+TEST_F(DrawListsDraw, BlendRecordsAtOneDistanceAreDrawnInTheOrderListed) {
+  for (Int i = 0; i < 4; i++) parts[i].shader[RM_BLEND] = &techC;
+  parts[0]._material[0] = matA, parts[1]._material[0] = matA;
+  parts[2]._material[0] = matB, parts[3]._material[0] = matB;
+  for (Int i : {2, 0, 3, 1}) parts[i].draw(At(5), Vec(0, 0, 0), Vec(0, 0, 0));
+  Platform::Win32::Log().clear();
+  DrawListsBlend();
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"ref:C", "3", "ref:C", "1", "ref:C", "4", "ref:C", "2"}));
+  // Listed with a shared material next to each other, they make one batch.
+  for (Int i : {2, 3, 0, 1}) parts[i].draw(At(5), Vec(0, 0, 0), Vec(0, 0, 0));
+  Platform::Win32::Log().clear();
+  DrawListsBlend();
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"ref:C", "3", "4", "ref:C", "1", "2"}));
+}
+
 TEST_F(DrawListsDraw, EarlyZPartsAreDrawnAtOnceOnlyWhenAllowedAndNotInTheMirror) {
   Renderer.techEarlyZ = &techA;
   parts[1]._material[0] = matA, parts[1].shader[RM_EARLY_Z] = &techA, parts[1].shader[RM_SOLID] = &techB;

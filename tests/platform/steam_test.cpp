@@ -173,6 +173,21 @@ TEST_F(SteamTest, InitCanFailAndShutdownIsCountedAndHarmless) {
   EXPECT_FALSE(ST::Harness::Running());
 }
 
+// A program switches the log off for its whole run; the calls still work.
+TEST_F(SteamTest, LoggingOffRecordsNoCallUntilReset) {
+  ST::Harness::SetLogging(false);
+  ASSERT_TRUE(ST::SteamAPI_Init());
+  ASSERT_TRUE(ST::SteamUserStats()->SetStat("a", ST::int32(5)));
+  for (int i = 0; i < 10; i++) ST::SteamAPI_RunCallbacks();
+  EXPECT_EQ(ST::Harness::Stats().ints["a"], 5);
+  ST::SteamAPI_Shutdown();
+  EXPECT_EQ(ST::Harness::ShutdownCount(), 1);
+  EXPECT_EQ(ST::Harness::Log().records().size(), 0u);
+  ST::Harness::Reset();
+  ST::SteamAPI_RunCallbacks();
+  EXPECT_EQ(ST::Harness::Log().count("SteamAPI_RunCallbacks"), 1u);
+}
+
 TEST_F(SteamTest, ResetAllStatsZeroesAndKeepsAchievementsUnlessAsked) {
   ASSERT_TRUE(ST::SteamAPI_Init());
   ST::ISteamUserStats* us = ST::SteamUserStats();

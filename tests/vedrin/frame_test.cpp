@@ -29,12 +29,17 @@
 #include "frame/story_screen.h"
 #include "game/world_manager.h"
 #include "graphics/display.h"
+#include "graphics/renderer.h"
 #include "objects/game_globals.h"
 #include "objects/game_saves.h"
 #include "objects/world_time.h"
 #include "physics/physics_world.h"
 #include "platform/clock.h"
+#include "physics/actor.h"
+#include "platform/physx/harness.h"
 #include "platform/steam/steam_api.h"
+#include "platform/win32/api_log.h"
+#include "platform/winmm/mixer.h"
 #include "player/day_progress.h"
 #include "testing/engine_text.h"
 #include "testing/stand_in_display.h"
@@ -105,6 +110,50 @@ TEST(GameEntry, ShutEndsTheSteamClientOnceWithOrWithoutStatistics) {
     EXPECT_TRUE(::Main()) << "a late frame finds no statistics";
   }
   ST::Harness::Reset();
+}
+
+// A frame's calls on the stand-ins - every pass's sampler states, a usable
+// object's collision switched each frame, the Steam client's callbacks -
+// once left a record each that the program kept for as long as it played
+// (hundreds of kilobytes a frame). After the program's start-up switch the
+// logs stay as they were however many frames run.
+TEST(GameEntry, FramesAfterTheStartUpSwitchLeaveTheCallLogsAsTheyWere) {
+  MVTest::StandInDisplay display;
+  ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
+  Actor actor;
+  ASSERT_TRUE(actor.createTry(Box(Vec(0, 0, 0), Vec(1, 1, 1))));
+  const auto frame = [&](int i) {
+    Renderer([] {});
+    actor.collision(i % 2 == 0);
+    ST::SteamAPI_RunCallbacks();
+  };
+  // The frames are logged while the stand-ins' tests want them.
+  const size_t win32Before = Platform::Win32::Log().records().size();
+  const size_t physxBefore = Platform::PhysX::Log().records().size();
+  const size_t steamBefore = ST::Harness::Log().records().size();
+  for (int i = 0; i < 4; i++) frame(i);
+  ASSERT_GT(Platform::Win32::Log().records().size(), win32Before) << "the renderer's calls are logged";
+  ASSERT_GT(Platform::PhysX::Log().records().size(), physxBefore) << "the collision switch is logged";
+  ASSERT_GT(ST::Harness::Log().records().size(), steamBefore) << "the callbacks' run is logged";
+
+  KeepNoCallLogs();
+  const size_t win32 = Platform::Win32::Log().records().size();
+  const size_t physx = Platform::PhysX::Log().records().size();
+  const size_t steam = ST::Harness::Log().records().size();
+  const size_t mixer = Platform::WinMM::Log().records().size();
+  for (int i = 0; i < 300; i++) frame(i);
+  EXPECT_EQ(Platform::Win32::Log().records().size(), win32);
+  EXPECT_EQ(Platform::PhysX::Log().records().size(), physx);
+  EXPECT_EQ(ST::Harness::Log().records().size(), steam);
+  EXPECT_EQ(Platform::WinMM::Log().records().size(), mixer);
+
+  actor.del();
+  Physics.del();
+  // Their Reset puts the logs back on for the tests after.
+  Platform::PhysX::Harness::Reset();
+  ST::Harness::Reset();
+  Platform::WinMM::Reset();
+  Platform::Win32::SetLogging(true);
 }
 
 TEST(GameEntry, InitSelectsTheIntroAndTheGlobalsStartAsGiven) {

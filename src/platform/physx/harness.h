@@ -18,6 +18,9 @@ namespace Harness {
 // Platform::Harness::Reset runs it too.
 void Reset();
 void SetFrameLogging(bool on);
+// Off, nothing at all is logged, frame calls included: a program that runs
+// for hours must not keep a record of every call. On after Reset.
+void SetLogging(bool on);
 // The k-th call from now (1 = the next) of a function fails, and the
 // count - 1 calls after it:
 // "NxCreatePhysicsSDK", "NxGetCookingLib", "NxGetUtilLib" and

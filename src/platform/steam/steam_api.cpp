@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,7 @@ struct Result {
 struct State {
   std::mutex                   lock;
   CallLog                      log;
+  std::atomic<bool>            logging{true};
   FaultTable                   faults;
   bool                         running = false;
   int                          shutdowns = 0;
@@ -49,7 +51,7 @@ std::string Folder() { return ToUtf8(SpecialFolder(DATA_HOME)) + "/mv_steam"; }
 std::string FilePath() { return Folder() + "/stats.txt"; }
 
 void Note(const std::string& function, const std::string& args, int64_t result) {
-  S().log.add(function, args, result);
+  if (S().logging.load(std::memory_order_relaxed)) S().log.add(function, args, result);
 }
 
 bool Faulted(const char* function) {
@@ -319,8 +321,11 @@ void Reset() {
   S().queue.clear();
   S().shutdowns = 0;
   S().log.clear();
+  S().logging = true;
   S().faults.clear();
 }
+
+void SetLogging(bool on) { S().logging = on; }
 
 int ShutdownCount() {
   std::lock_guard<std::mutex> g(S().lock);

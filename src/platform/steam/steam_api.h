@@ -153,6 +153,8 @@ void FailNext(const std::string& function, int count = 1);
 // Shut down, nothing registered or queued, log and faults cleared, the
 // shut-down count 0. The file stays.
 void Reset();
+// Off, no call is logged (the log stays as it is); on after Reset.
+void SetLogging(bool on);
 int  ShutdownCount(); // SteamAPI_Shutdown calls since Reset, counting repeats
 bool Running();
 // The file as it is found now (the data home is read at every call).

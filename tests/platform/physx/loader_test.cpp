@@ -127,6 +127,26 @@ TEST_F(RuntimeLoaderTest, ThePlatformHarnessResetsTheRuntimeToo) {
   sdk->release();
 }
 
+// Off, not even creation, release or the frame calls frame logging asks for
+// are recorded; Reset puts it back on.
+TEST_F(RuntimeLoaderTest, LoggingOffRecordsNothingUntilReset) {
+  Harness::SetLogging(false);
+  Harness::SetFrameLogging(true);
+  NxPhysicsSDK* sdk = CreateSdk();
+  ASSERT_NE(sdk, nullptr);
+  NxScene* scene = sdk->createScene(NxSceneDesc());
+  ASSERT_NE(scene, nullptr);
+  for (int i = 0; i < 10; i++) scene->simulate(kStep);
+  sdk->releaseScene(*scene);
+  sdk->release();
+  EXPECT_EQ(Log().records().size(), 0u);
+  Harness::Reset();
+  sdk = CreateSdk();
+  ASSERT_NE(sdk, nullptr);
+  EXPECT_GT(Log().records().size(), 0u);
+  sdk->release();
+}
+
 TEST_F(RuntimeLoaderTest, SdkKeepsParametersAndSkeletons) {
   NxPhysicsSDK* sdk = CreateSdk();
   ASSERT_NE(sdk, nullptr);
