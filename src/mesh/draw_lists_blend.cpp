@@ -1,7 +1,8 @@
-// The blend list: records sorted by distance, drawn from the farthest;
-// records at one distance drawn in the order they were listed; neighbouring
-// part records of one material and technique drawn as one batch.
+// The blend list: records sorted by distance, then by object, then by
+// material, drawn from the farthest; neighbouring part records of one
+// material and technique drawn as one batch.
 #include <algorithm>
+#include <functional>
 
 #include "graphics/display.h"
 #include "graphics/display_state.h"
@@ -20,10 +21,46 @@ namespace {
 // The records in drawing order; kept from frame to frame.
 Memc<DrawBlend*> BlendOrder;
 
-// Ties keep the listing's order (see DrawListsBlend), never the records'
-// addresses: those vary from run to run with the heap's history, and with
-// them which neighbours would merge into one batch.
-Bool BlendLess(const DrawBlend* a, const DrawBlend* b) { return a->dist < b->dist; }
+// A record's place in the sort. Records at one distance group by object,
+// then by material, so that one object's parts of one material can batch;
+// the groups are ranked by where their first record was listed, never by
+// address: addresses vary from run to run with the heap's history, and
+// with them the order and the batches would. Later-listed ranks sort
+// first, so that the walk from the end draws ties in the order listed.
+struct BlendKey {
+  Flt dist;
+  Int obj, material, at; // the listing index of the first record of its object, of its material; its own
+};
+Memc<BlendKey> BlendKeys;
+
+// A pointer and the listing index of a record that holds it.
+struct FirstListed {
+  CPtr ptr;
+  Int  at;
+};
+Memc<FirstListed> FirstOf;
+
+Bool BlendLess(const BlendKey& a, const BlendKey& b) {
+  if (a.dist != b.dist) return a.dist < b.dist;
+  if (a.obj != b.obj) return a.obj > b.obj;
+  if (a.material != b.material) return a.material > b.material;
+  return a.at > b.at;
+}
+
+// rank(key) = the listing index of the first record whose ptr(record) is
+// the key's, for every key.
+template <typename KeyOf, typename RankOf> void RankByFirstListed(KeyOf ptr, RankOf rank) {
+  const Int n = BlendList.elms();
+  FirstOf.setNum(n);
+  for (Int i = 0; i < n; i++) FirstOf[i] = {ptr(BlendList[i]), i};
+  std::sort(FirstOf.data(), FirstOf.data() + n, [](const FirstListed& a, const FirstListed& b) {
+    return a.ptr != b.ptr ? std::less<CPtr>()(a.ptr, b.ptr) : a.at < b.at;
+  });
+  for (Int i = 0, first = 0; i < n; i++) {
+    if (i == 0 || FirstOf[i].ptr != FirstOf[i - 1].ptr) first = FirstOf[i].at;
+    rank(BlendKeys[FirstOf[i].at]) = first;
+  }
+}
 
 void DrawPart(const DrawBlend& b, ShaderTech& t) {
   SendHighlight(b.highlight);
@@ -97,12 +134,18 @@ void DrawListsBlend() {
   DisplayState::depth(true);
   if (MainShader.Lum) MainShader.Lum->set(Renderer.lumShared);
   // 2.
-  // Reversed before a stable sort: drawn from the end, records at one
-  // distance come in the order they were listed.
   const Int n = BlendList.elms();
   BlendOrder.setNum(n);
-  for (Int i = 0; i < n; i++) BlendOrder[i] = &BlendList[Renderer.sortBlend ? n - 1 - i : i];
-  if (Renderer.sortBlend) std::stable_sort(BlendOrder.data(), BlendOrder.data() + n, BlendLess);
+  if (Renderer.sortBlend) {
+    BlendKeys.setNum(n);
+    for (Int i = 0; i < n; i++) BlendKeys[i] = {BlendList[i].dist, 0, 0, i};
+    RankByFirstListed([](const DrawBlend& b) { return b.obj; }, [](BlendKey& k) -> Int& { return k.obj; });
+    RankByFirstListed([](const DrawBlend& b) { return CPtr(b.material); },
+                      [](BlendKey& k) -> Int& { return k.material; });
+    std::sort(BlendKeys.data(), BlendKeys.data() + n, BlendLess);
+    for (Int i = 0; i < n; i++) BlendOrder[i] = &BlendList[BlendKeys[i].at];
+  } else
+    for (Int i = 0; i < n; i++) BlendOrder[i] = &BlendList[i];
   // 3.
   for (Int i = BlendOrder.elms() - 1; i >= 0; i--) {
     const DrawBlend& b = *BlendOrder[i];

@@ -116,9 +116,10 @@ TEST_F(DrawListsDraw, BlendBatchesShareOneBeginWhileMaterialAndTechniqueStayTheS
 }
 
 // Records at one distance (a particle system's parts at its one position)
-// come in the order listed, whatever their addresses: the parts array's
-// order is not the listing's, and materials alternate so no batch hides it.
-TEST_F(DrawListsDraw, BlendRecordsAtOneDistanceAreDrawnInTheOrderListed) {
+// come by object in the order each was first listed, whatever their
+// addresses: the parts array's order is not the listing's, and materials
+// alternate so no batch hides it.
+TEST_F(DrawListsDraw, BlendRecordsAtOneDistanceAreDrawnByObjectInTheOrderListed) {
   for (Int i = 0; i < 4; i++) parts[i].shader[RM_BLEND] = &techC;
   parts[0]._material[0] = matA, parts[1]._material[0] = matA;
   parts[2]._material[0] = matB, parts[3]._material[0] = matB;
@@ -131,6 +132,12 @@ TEST_F(DrawListsDraw, BlendRecordsAtOneDistanceAreDrawnInTheOrderListed) {
   Platform::Win32::Log().clear();
   DrawListsBlend();
   EXPECT_EQ(Steps(), (std::vector<std::string>{"ref:C", "3", "4", "ref:C", "1", "2"}));
+  // One part's records at one distance go together, wherever they were
+  // listed, so that they batch.
+  for (Int i : {0, 2, 0}) parts[i].draw(At(5), Vec(0, 0, 0), Vec(0, 0, 0));
+  Platform::Win32::Log().clear();
+  DrawListsBlend();
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"ref:C", "1", "1", "ref:C", "3"}));
 }
 
 TEST_F(DrawListsDraw, EarlyZPartsAreDrawnAtOnceOnlyWhenAllowedAndNotInTheMirror) {
