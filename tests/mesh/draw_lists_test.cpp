@@ -344,18 +344,19 @@ TEST_F(DrawListsTest, ShadowsDrawTheBegunTechniqueAtOnceAndQueueTheRest) {
   EXPECT_EQ(g.materials[2].material, matA());
 }
 
-TEST_F(DrawListsTest, BlendRecordsAreDrawnFarthestFirstAndTiesGoByObject) {
+TEST_F(DrawListsTest, BlendRecordsAreDrawnFarthestFirstAndTiesInTheOrderListed) {
   std::vector<Int> drawn;
   static std::vector<Int>* out;
   out = &drawn;
   DrawHooks.blendObjectDraw = [](BlendObject& o) { out->push_back(Int(reinterpret_cast<IntPtr>(&o))); };
-  // Objects are addresses 1..4 of one array: ties break by the address.
+  // Objects are addresses 1..4 of one array: ties never go by the address.
   char objs[8];
   auto obj = [&](Int i) { return reinterpret_cast<BlendObject*>(objs + i); };
   auto id = [&](Int i) { return Int(reinterpret_cast<IntPtr>(obj(i))); };
   struct Row { Bool sort; std::vector<std::pair<Int, Flt>> queued; std::vector<Int> order; } rows[] = {
       {true, {{1, 5}, {2, 9}, {3, 1}}, {2, 1, 3}},
-      {true, {{3, 4}, {1, 4}, {2, 4}}, {3, 2, 1}}, // equal distance: the higher address first (walked backwards)
+      {true, {{3, 4}, {1, 4}, {2, 4}}, {3, 1, 2}}, // equal distance: in the order listed
+      {true, {{1, 4}, {2, 9}, {3, 4}}, {2, 1, 3}}, // the farthest, then the tie as listed
       {false, {{1, 5}, {2, 9}, {3, 1}}, {3, 2, 1}}, // unsorted: reverse submission
   };
   for (const Row& r : rows) {
