@@ -357,6 +357,7 @@ TEST_F(DrawListsTest, BlendRecordsAreDrawnFarthestFirstAndTiesByObjectAsListed) 
   struct Row { Bool sort; std::vector<std::pair<Int, Flt>> queued; std::vector<Int> order; } rows[] = {
       {true, {{1, 5}, {2, 9}, {3, 1}}, {2, 1, 3}},
       {true, {{3, 4}, {1, 4}, {2, 4}}, {3, 1, 2}}, // equal distance: as listed, whatever the addresses
+      {true, {{1, 4}, {2, 9}, {3, 4}}, {2, 1, 3}}, // the farthest, then the tie as listed
       {true, {{2, 4}, {1, 6}, {3, 4}, {2, 4}}, {1, 2, 2, 3}}, // one object's records at one distance together
       {false, {{1, 5}, {2, 9}, {3, 1}}, {3, 2, 1}}, // unsorted: reverse submission
   };
