@@ -632,7 +632,10 @@ Int MemberDesc::checkState(CPtr data) const {
   if (!data) return 0;
   const Byte* p = static_cast<const Byte*>(data) + offset;
   if (type == DATA_BOOL_MARK) return p[0] ? 1 : 0;
-  if (type == DATA_INT_MARK) return LoadUnaligned<Int>(p) ? 2 : 0;
+  // A pointer member (a list column of one) is tested whole: its low half
+  // alone would hide the mark of an address that happens to end in 32 zero
+  // bits.
+  if (type == DATA_INT_MARK) return (size == 8 ? LoadUnaligned<U64>(p) != 0 : LoadUnaligned<Int>(p) != 0) ? 2 : 0;
   return 0;
 }
 } // namespace MV

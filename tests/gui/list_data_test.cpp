@@ -69,6 +69,30 @@ TEST(ListData, ColumnsTakeTheirTypeAlignAndDefaults) {
   EXPECT_EQ(text.md.asText(&flag), Str(u"x"));
 }
 
+// A pointer member's column marks every pointer that is not null, whatever
+// its address: the addresses below are never followed, only shown.
+TEST(ListData, PointerColumnMarksEveryAddressButNull) {
+  struct Row {
+    Rec* sub = nullptr;
+  };
+  const ListColumn col(&Row::sub, 0.1f, u"sub");
+  ASSERT_EQ(col.md.type, DATA_INT_MARK);
+  const struct {
+    UIntPtr address;
+    Int     mark;
+  } cases[] = {
+      {0, 0},
+      {0x1000, 2},
+      {UIntPtr(1) << 32, 2},  // the low 32 bits all zero
+      {UIntPtr(0x7F) << 40, 2},
+  };
+  for (const auto& c : cases) {
+    Row r;
+    r.sub = reinterpret_cast<Rec*>(c.address);
+    EXPECT_EQ(col.md.checkState(&r), c.mark) << std::hex << c.address;
+  }
+}
+
 TEST(ListData, VisibilityFlagsMapTheIndexSpaces) {
   Rec            recs[5];
   const Bool     vis[5] = {true, false, true, false, true};
