@@ -219,12 +219,15 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
       // Each line copied straight into its new (empty, unparsed) line, in
       // one block of its size; only a line holding '\r' or a zero character
       // (neither of which a line keeps) goes character by character.
+      // One pass over the text finds each line's end and whether it is odd.
       Str line;
       const Str& text = texts[i].text;
-      for (Int start = 0, c = 0; c <= text.length(); c++) {
-        if (c < text.length() && text[c] != u'\n') continue;
+      CChar*     chars = text();
+      const Int  length = text.length();
+      for (Int start = 0; start <= length;) {
+        Int  c = start;
         Bool odd = false;
-        for (Int k = start; k < c && !odd; k++) odd = text[k] == u'\r' || !text[k];
+        for (; c < length && chars[c] != u'\n'; c++) odd |= (chars[c] == u'\r') | !chars[c];
         Edit::Line& made = src->lines.New();
         if (odd) {
           line.clear();

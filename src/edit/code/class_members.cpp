@@ -20,10 +20,16 @@ Int CompareDecl(Symbol* const& a, Symbol* const& b) {
 } // namespace
 
 void BuildClassMemberLists() {
+  // The classes are found by one walk of the cache and sorted from that
+  // list: most symbols are no class.
+  Memc<Symbol*> classes;
   Symbols.lock();
   for (Int i = 0; i < Symbols.elms(); i++) {
     Symbol& s = Symbols.lockedData(i);
-    if (s.type == SYMBOL_CLASS && s.declared()) s.members.clear();
+    if (s.type == SYMBOL_CLASS && s.declared()) {
+      s.members.clear();
+      classes.New() = &s;
+    }
   }
   for (Int i = 0; i < Symbols.elms(); i++) {
     Symbol& s = Symbols.lockedData(i);
@@ -31,10 +37,7 @@ void BuildClassMemberLists() {
     Symbol* owner = s.parent;
     if (owner && owner->type == SYMBOL_CLASS && owner->declared()) owner->members.New() = &s;
   }
-  for (Int i = 0; i < Symbols.elms(); i++) {
-    Symbol& s = Symbols.lockedData(i);
-    if (s.type == SYMBOL_CLASS && s.declared()) s.members.sort(CompareDecl);
-  }
+  for (Int i = 0; i < classes.elms(); i++) classes[i]->members.sort(CompareDecl);
   Symbols.unlock();
   InvalidateLayouts();
 }

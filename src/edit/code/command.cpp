@@ -10,6 +10,20 @@ void MoveCommands(Memc<Command>& from, Memc<Command>& to) {
   for (Int i = 0; i < from.elms(); i++) Swap(&to.New(), &from[i], sizeof(Command));
   from.clear(); // only empty commands are left there
 }
+
+// Everything but the nested lists.
+void CopyFields(Command& to, const Command& from) {
+  to.type = from.type;
+  to.expr_first = from.expr_first;
+  to.expr_last = from.expr_last;
+  to.init_first = from.init_first;
+  to.init_last = from.init_last;
+  to.step_first = from.step_first;
+  to.step_last = from.step_last;
+  to.label = from.label;
+  to.next_label = from.next_label;
+  to.code_pos = from.code_pos;
+}
 } // namespace
 
 // A body nested thousands deep would exhaust the stack if each command
@@ -30,6 +44,12 @@ Command::~Command() {
 }
 
 Command& Command::copy(const Command& src) {
+  // Most statements nest none and the copy holds none yet (a new one of the
+  // lowering): the fields alone, without the walk's list.
+  if (!src.cmds.elms() && !src.cmds_else.elms() && !cmds.elms() && !cmds_else.elms()) {
+    CopyFields(*this, src);
+    return *this;
+  }
   Command result; // built apart: this command may lie inside src
   struct Pending {
     Command*       to;
@@ -42,16 +62,7 @@ Command& Command::copy(const Command& src) {
     pending.removeLast();
     Command&       to = *p.to;
     const Command& from = *p.from;
-    to.type = from.type;
-    to.expr_first = from.expr_first;
-    to.expr_last = from.expr_last;
-    to.init_first = from.init_first;
-    to.init_last = from.init_last;
-    to.step_first = from.step_first;
-    to.step_last = from.step_last;
-    to.label = from.label;
-    to.next_label = from.next_label;
-    to.code_pos = from.code_pos;
+    CopyFields(to, from);
     for (auto list : {&Command::cmds, &Command::cmds_else}) {
       (to.*list).setNum((from.*list).elms());
       for (Int i = 0; i < (from.*list).elms(); i++) pending.New() = {&(to.*list)[i], &(from.*list)[i]};

@@ -88,15 +88,22 @@ void CodeFunc::compile(Symbol& f, Memc<CompileMessage>& msgs, CompilerContext& c
   for (Int i = 0, n = f.realParams(); i < n && i < f.params.elms(); i++) {
     Symbol* p = f.params[i];
     if (!p) continue;
-    QualifiedType t = p->value;
-    t.resolve();
-    if (!t.base || t.base->type == SYMBOL_TYPENAME) msgs.New().error(u"Uknown parameter type", p);
-    Int offset = AlignOffset(size, t.alignment());
+    // Copied and resolved only when it names a typedef: resolving any other
+    // type without template arguments leaves it as it is.
+    const QualifiedType* t = &p->value;
+    QualifiedType        resolved;
+    if (t->base && t->base->type != SYMBOL_TYPENAME && t->base->value.base) {
+      resolved = *t;
+      resolved.resolve();
+      t = &resolved;
+    }
+    if (!t->base || t->base->type == SYMBOL_TYPENAME) msgs.New().error(u"Uknown parameter type", p);
+    Int offset = AlignOffset(size, t->alignment());
     p->frameOffset = offset;
-    size = offset + t.size(true);
+    size = offset + t->size(true);
   }
   // 4. the body
-  Edit::Source* src = dynamic_cast<Edit::Source*>(f.source);
+  Edit::Source* src = f.source ? f.source->editSource() : null; // the same as a cast, without its search
   if (!src) return;
   BodyLists      lists(ctx);
   Memc<Command>& body = lists.body();
@@ -148,7 +155,7 @@ void CodeProgram::compileGlobalVars(Int initIndex, Memc<CompileMessage>& msgs, C
   Str scratch;
   for (Int v = 0; v < vars.elms(); v++) {
     Symbol&       x = *vars[v];
-    Edit::Source* src = dynamic_cast<Edit::Source*>(x.source);
+    Edit::Source* src = x.source ? x.source->editSource() : null;
     if (!(x.flags & SYMF_HAS_INIT) || !src) continue;
     for (Int i = x.initStart; i <= x.initEnd && i < src->tokens.elms();) {
       Int                 at = i;

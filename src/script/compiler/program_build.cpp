@@ -40,7 +40,9 @@ Bool BodyLocal(const Symbol& s) {
 // Globals and static members live in the heap; static locals are laid out
 // by their function's compilation, as they are declared only when its body
 // is parsed.
-Bool IsHeapVariable(const Symbol& s) { return IsProjectSymbol(s) && s.isVar() && s.isGlobalOrStatic() && !s.insideFunc(); }
+// The kind is asked first: most symbols are no variable, and the source's
+// test takes a virtual call.
+Bool IsHeapVariable(const Symbol& s) { return s.isVar() && IsProjectSymbol(s) && s.isGlobalOrStatic() && !s.insideFunc(); }
 
 CodeProgram& CodeProgram::reset() {
   environment.del();
@@ -61,12 +63,13 @@ CodeProgram& CodeProgram::reset() {
   for (Int i = 0; i < Symbols.elms(); i++) {
     Symbol&       s = Symbols.lockedData(i);
     Edit::Source* src = s.source ? s.source->editSource() : null;
-    if (ProjectSource(src)) {
+    Bool          project = ProjectSource(src);
+    if (project) {
       Int k = 0;
       while (k < sources.elms() && sources[k] != src) k++;
       if (k == sources.elms()) sources.New() = src;
     }
-    if (IsProjectSymbol(s)) {
+    if (project && s.declCount) { // IsProjectSymbol, its source already found
       s.resetBody();
       if (s.isFunc() && (s.flags & SYMF_HAS_BODY)) {
         s.flags &= ~SYMF_BODY_PARSED; // parsed again when it compiles
@@ -106,7 +109,7 @@ Bool CodeProgram::compile(Memc<CompileMessage>& msgs) {
     Symbol& s = Symbols.lockedData(i);
     if (IsHeapVariable(s)) {
       s.frameOffset = GrowLayout(heapSize, s.size(), s.alignment()); // saturates for the limit check below
-    } else if (IsProjectSymbol(s) && s.isFunc() && (s.flags & SYMF_HAS_BODY)) {
+    } else if (s.isFunc() && (s.flags & SYMF_HAS_BODY) && IsProjectSymbol(s)) {
       funcs.New() = &s;
     }
   }

@@ -428,6 +428,34 @@ TEST_F(CompileRecordsTest, CommandCopiesKeepBothBranchesAtAnyDepth) {
   EXPECT_EQ(copy.cmds[0].expr_first, 3);
 }
 
+// A statement without nested ones copied over one holding some, over a new
+// one and over itself: the fields come across and the old nested lists go.
+TEST_F(CompileRecordsTest, CommandCopiesOfLeavesReplaceWhatWasThere) {
+  Command leaf;
+  leaf.type = CMD_RETURN;
+  leaf.expr_first = 4;
+  leaf.expr_last = 6;
+  leaf.init_first = 1;
+  leaf.init_last = 2;
+  leaf.step_first = 3;
+  leaf.step_last = 5;
+  leaf.label = 9;
+  leaf.next_label = 8;
+  leaf.code_pos = 7;
+  Command full, fresh, same;
+  full.type = CMD_IF;
+  full.cmds.New().cmds.New().type = CMD_BREAK;
+  full.cmds_else.New().type = CMD_CONTINUE;
+  same.copy(leaf);
+  for (Command* to : {&full, &fresh, &same}) {
+    to->copy(to == &same ? *to : leaf);
+    EXPECT_TRUE(to->type == CMD_RETURN && to->expr_first == 4 && to->expr_last == 6 && to->init_first == 1 &&
+                to->init_last == 2 && to->step_first == 3 && to->step_last == 5 && to->label == 9 &&
+                to->next_label == 8 && to->code_pos == 7);
+    EXPECT_TRUE(!to->cmds.elms() && !to->cmds_else.elms());
+  }
+}
+
 // Messages sort by file (paths not case-sensitive), then by line; one
 // without a file, or without a token on a line, comes first.
 TEST_F(CompileRecordsTest, MessagesOrderByFileThenLine) {
