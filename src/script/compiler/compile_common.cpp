@@ -1,5 +1,8 @@
 #include "script/compiler/compile_common.h"
 
+#include <cstring>
+#include <new>
+
 #include "edit/code/symbol.h"
 #include "script/compiler/compile_report.h"
 #include "script/compiler/constant_values.h"
@@ -61,9 +64,21 @@ Expression& MakeOperation(Expression& r, CChar* op, Token* at, std::initializer_
   if (op) SetOperatorText(f, op);
   f.origin = at;
   r.origin = at;
-  f.params.setNum(Int(operands.size()));
+  if (f.params.elms()) { // a node that had operands: exchanged with them
+    f.params.setNum(Int(operands.size()));
+    Int i = 0;
+    for (Expression* e : operands) Swap(f.params[i++], *e);
+    return f;
+  }
+  // Each operand's bytes move into the new list once and an empty node is
+  // built where it was: the same as swapping with empty nodes, without
+  // building those first.
+  f.params.setNumRaw(Int(operands.size()));
   Int i = 0;
-  for (Expression* e : operands) Swap(f.params[i++], *e);
+  for (Expression* e : operands) {
+    std::memcpy(static_cast<void*>(&f.params[i++]), static_cast<const void*>(e), sizeof(Expression));
+    new (e) Expression();
+  }
   return f;
 }
 } // namespace MV

@@ -304,6 +304,19 @@ Flt AsFlt(const Expression& e, Compiler& c) {
 ULong RawValue(const Expression& e, Compiler& c) {
   const QualifiedType& t = e.type;
   if (e.known() && e.text.is() && t.base) {
+    // A decimal literal of int, uint, long or ulong (nearly every constant
+    // operand) read in place: the digits wrap to 64 bits, an int or uint
+    // keeps its low 32 bits sign-extended, as the reading below gives them.
+    if (t.isObj() && !e.symbol) {
+      Int vt = t.base->varType;
+      if (vt == VAR_INT || vt == VAR_UINT || vt == VAR_LONG || vt == VAR_ULONG) {
+        const Char* d = e.text.data();
+        Int         n = e.text.length(), i = 0;
+        ULong       u = 0;
+        for (; i < n && d[i] >= u'0' && d[i] <= u'9'; i++) u = u * 10 + ULong(d[i] - u'0');
+        if (i == n) return vt == VAR_LONG || vt == VAR_ULONG ? u : ULong(Long(Int(UInt(u))));
+      }
+    }
     if (t.isPtr()) return ULong(AsLong(e, c));
     if (t.isObj()) switch (t.base->varType) {
         case VAR_BOOL: return AsBool(e, c);

@@ -57,7 +57,9 @@ void SetBasicType(Expression& e, Int varType) {
   e.isTemporary = true;
   e.op = false;
   e.member_op = false;
-  e.setPriority();
+  e.priority = 0; // what setPriority gives a non-operator
+  e.left_to_right = true;
+  e.opCode = OPC_NONE;
 }
 
 namespace {

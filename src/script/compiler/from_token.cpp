@@ -84,7 +84,10 @@ void TypeString(Expression& e, Int varType, Compiler& c) {
 } // namespace
 
 Expression& FromToken(Expression& e, Token& t, Compiler& c, Bool atCursor) {
-  e.text = t.text;
+  // A token's text (borrowed from its line, nearly always) is borrowed in
+  // place; an owned one is copied.
+  if (t.text.owned()) e.text = t.text;
+  else e.text.setBorrowed(t.text.data(), t.text.length());
   e.origin = &t;
   e.target = atCursor;
   switch (t.type) {

@@ -39,6 +39,14 @@ Bool Offset(Long a, Long b, Int& out) {
 }
 Bool Fits(Long v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
+// A constant's bytes: a plain basic keyword (every literal) by its table
+// size, as the type's own reckoning gives it, without the walk.
+Int ConstantSize(const QualifiedType& t) {
+  const Symbol* b = t.base;
+  if (b && t.ptrs <= 0 && !t.dims.elms() && b->type == SYMBOL_KEYWORD && !b->value.base) return VarTypeSize(b->varType);
+  return t.size(false);
+}
+
 // Bytes of a constant of more than 8 bytes: its raw value, then zeros.
 constexpr Int LARGEST_WIDE_CONSTANT = 64;
 } // namespace
@@ -111,7 +119,7 @@ Bool CodeOperand::setExpression(Expression& e, Compiler& c, Bool map) {
       return true;
     case EXPR_MEM_CONST: {
       if (m.offset || m.offset2) break;
-      Int   size = e.type.size(false);
+      Int   size = ConstantSize(e.type);
       ULong raw = RawValue(e, c);
       if (size <= 8) {
         setImmediate(Long(raw));

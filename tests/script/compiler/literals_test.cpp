@@ -70,6 +70,41 @@ TEST_F(LiteralsTest, NumbersTakeTheSmallestTypeOfTheirThreshold) {
   }
 }
 
+TEST_F(LiteralsTest, DecimalTextsReadToTheWidthOfTheirType) {
+  // A constant's text read by the type it carries, whatever type its digits
+  // would have chosen: an int or uint keeps 32 bits, sign-extended; long and
+  // ulong keep the digits' 64 bits, wrapped.
+  struct Row {
+    Int         varType;
+    std::string text;
+    ULong       raw;
+  };
+  const Row rows[] = {
+      {VAR_INT, "4294967297", 1},                       // 2^32 + 1
+      {VAR_INT, "2147483648", 0xFFFFFFFF80000000u},
+      {VAR_UINT, "4294967295", ~0ull},
+      {VAR_UINT, "8589934591", ~0ull},                  // 2^33 - 1: low 32 bits all set
+      {VAR_LONG, "18446744073709551615", ~0ull},
+      {VAR_ULONG, "18446744073709551617", 1},           // 2^64 + 1 wraps
+      {VAR_LONG, "0", 0},
+      {VAR_SHORT, "65537", 1},                          // other widths narrow too
+      {VAR_BYTE, "300", 44},
+      {VAR_INT, "0x10", 16},
+      {VAR_INT, "-5", 0xFFFFFFFFFFFFFFFBu},
+  };
+  for (const Row& r : rows) {
+    Expression e;
+    constant(e, r.varType, r.text);
+    EXPECT_EQ(RawValue(e, c()), r.raw) << r.text;
+  }
+  // A pointer constant is read as a pointer, not as its base.
+  Expression p;
+  constant(p, VAR_INT, "7");
+  p.type.ptrs = 1;
+  EXPECT_EQ(RawValue(p, c()), 7u);
+  EXPECT_EQ(msgs.elms(), 0);
+}
+
 TEST_F(LiteralsTest, CharactersAndTheirEscapes) {
   struct Row {
     std::string text;
