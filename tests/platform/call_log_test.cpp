@@ -11,7 +11,7 @@ using Platform::CallLog;
 // Runs a script of steps on a log: "a:F" adds a call of F, "k:F" adds it
 // whatever the switch says, "0"/"1" switch recording off/on, "c" clears,
 // "r0"/"r1" reset with recording off/on.
-void Run(CallLog& log, const std::string& script) {
+void PlaySteps(CallLog& log, const std::string& script) {
   std::istringstream in(script);
   std::string        step;
   int64_t            n = 0;
@@ -28,7 +28,7 @@ void Run(CallLog& log, const std::string& script) {
 
 // The records as "function@step", in order: the step number is what add was
 // given as arguments and result, so a record changed later shows.
-std::string Kept(const CallLog& log) {
+std::string KeptRecords(const CallLog& log) {
   std::string out;
   for (const Platform::CallRecord& r : log.records()) {
     if (r.args != std::to_string(r.result)) return "corrupt record " + r.function;
@@ -66,8 +66,8 @@ TEST(CallLogSwitch, RecordsOnlyWhileOn) {
     SCOPED_TRACE(std::string(c.startOn ? "on: " : "off: ") + c.script);
     CallLog log(c.startOn);
     EXPECT_EQ(log.on(), c.startOn);
-    Run(log, c.script);
-    EXPECT_EQ(Kept(log), c.kept);
+    PlaySteps(log, c.script);
+    EXPECT_EQ(KeptRecords(log), c.kept);
     EXPECT_EQ(log.on(), c.on);
     EXPECT_EQ(log.count("A"), c.countA);
     EXPECT_EQ(log.records("A").size(), c.countA);
