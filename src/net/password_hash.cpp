@@ -2,14 +2,15 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "base/char.h"
 #include "base/text_compare.h"
+#include "platform/process.h"
 
 namespace MV {
 namespace {
@@ -99,7 +100,7 @@ void          PasswordHashCost(PASSWORD_COST cost) { Cost = cost; }
 PASSWORD_COST PasswordHashCost() { return PASSWORD_COST(Cost.load()); }
 
 Int PasswordChecksAtOnce() {
-  static const Int n = Int(std::thread::hardware_concurrency()) < 2 ? 2 : Int(std::thread::hardware_concurrency());
+  static const Int n = std::max(2, Int(Platform::CpusAllowed()));
   return n;
 }
 

@@ -26,7 +26,7 @@ Bool PasswordHash(const Str& password, Str& hash);
 // their turn, so that their memory (64 MiB each at the interactive cost)
 // stays bounded.
 Bool PasswordMatch(const Str& stored, const Str& password);
-Int  PasswordChecksAtOnce(); // the processor's threads, at least 2
+Int  PasswordChecksAtOnce(); // the processors the process may use, at least 2
 // For tests: hash checks running now, and a function each of them calls
 // while it runs (null for none).
 Int  PasswordChecksRunning();

@@ -2,6 +2,10 @@
 
 namespace Platform {
 void CallLog::add(std::string function, std::string args, int64_t result) {
+  if (on()) addAlways(std::move(function), std::move(args), result);
+}
+
+void CallLog::addAlways(std::string function, std::string args, int64_t result) {
   std::lock_guard<std::mutex> g(lock_);
   records_.push_back({std::move(function), std::move(args), result});
 }
@@ -29,6 +33,11 @@ size_t CallLog::count(const std::string& function) const {
 void CallLog::clear() {
   std::lock_guard<std::mutex> g(lock_);
   records_.clear();
+}
+
+void CallLog::reset(bool on) {
+  clear();
+  setOn(on);
 }
 
 void FaultTable::failNext(const std::string& function, int count, int64_t result) {

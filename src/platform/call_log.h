@@ -16,15 +16,27 @@ struct CallRecord {
   int64_t     result = 0;
 };
 
+// One switch per log: while it is off, add keeps nothing (what was recorded
+// stays), so that a program running for hours keeps no record of every call.
+// Families on hot paths ask on() before building the argument text.
 class CallLog {
  public:
+  explicit CallLog(bool on = true) : on_(on) {}
+  bool on() const { return on_.load(std::memory_order_relaxed); }
+  void setOn(bool on) { on_.store(on, std::memory_order_relaxed); }
   void add(std::string function, std::string args, int64_t result);
+  // Recorded whatever the switch says: events a test must always see.
+  void addAlways(std::string function, std::string args, int64_t result);
   std::vector<CallRecord> records() const;
   std::vector<CallRecord> records(const std::string& function) const;
   size_t count(const std::string& function) const;
+  // The records dropped; the switch stays as it is.
   void clear();
+  // The records dropped and the switch set: what a family's Reset does.
+  void reset(bool on);
 
  private:
+  std::atomic<bool> on_;
   mutable std::mutex lock_;
   std::vector<CallRecord> records_;
 };

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <limits.h>
+#include <sched.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Platform {
@@ -46,6 +48,15 @@ void DebugBreak() {
 unsigned CpuCores() {
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? unsigned(n) : 1u;
+}
+
+unsigned CpusAllowed() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  // Fails only where the machine has more processors than a cpu_set_t holds.
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+  const unsigned n = std::thread::hardware_concurrency();
+  return n ? n : 1u;
 }
 
 void ExitProcess(int code) {

@@ -13,6 +13,9 @@ uint32_t       ThreadId();                // the calling thread's system id (get
 bool           DebuggerAttached();        // TracerPid of /proc/self/status is not 0
 void           DebugBreak();              // SIGTRAP, only while a debugger is attached
 unsigned       CpuCores();                // processors online, at least 1
+// Processors the calling thread may run on (its affinity set, which taskset
+// and container CPU sets narrow), at least 1: what a thread pool is sized by.
+unsigned       CpusAllowed();
 
 // Ends the process at once: stdio is flushed, no destructor or exit handler runs.
 // The engine's exit code -1 reaches the parent as 255.

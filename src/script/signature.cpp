@@ -1,6 +1,7 @@
 #include "script/signature.h"
 
 #include <string>
+#include <string_view>
 
 #include "edit/code/symbol.h"
 
@@ -11,7 +12,7 @@ Str BareTypeText(const QualifiedType& type) { return type.asText(false, false, f
 // The engine's primitive types are typedefs of namespace MV, which texts
 // write by their own names ("Flt", "const CChar8*"), as a header declaring
 // them outside any space would give them.
-Bool PrimitiveName(const std::u16string& name) {
+Bool PrimitiveName(std::u16string_view name) {
   static const char16_t* const NAMES[] = {u"Bool", u"Byte", u"Char", u"Char8", u"Int", u"UInt", u"I8", u"I16",
                                           u"I32", u"I64", u"U8", u"U16", u"U32", u"U64", u"Flt", u"Dbl",
                                           u"Ptr", u"CPtr", u"UIntPtr", u"CChar", u"CChar8"};
@@ -21,24 +22,38 @@ Bool PrimitiveName(const std::u16string& name) {
 }
 Bool NamePart(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'; }
 
-Str BarePrimitives(Str text) {
-  // Most texts name nothing of the engine's space: they stay as they are.
-  Bool named = false;
-  for (Int i = 0; i + 2 < text.length() && !named; i++) named = text[i] == u'M' && text[i + 1] == u'V' && text[i + 2] == u'.';
-  if (!named) return text;
-  std::u16string t(text() ? text() : u"", size_t(text.length())), out;
-  for (size_t i = 0; i < t.size();) {
-    if (t.compare(i, 3, u"MV.") == 0 && (i == 0 || (!NamePart(t[i - 1]) && t[i - 1] != u'.'))) {
-      size_t end = i + 3;
-      while (end < t.size() && NamePart(t[end])) end++;
-      if (PrimitiveName(t.substr(i + 3, end - i - 3))) {
-        out += t.substr(i + 3, end - i - 3);
+// Where t[0, n) first names the engine's space ("MV."), or n: most texts
+// name nothing of it and stay as they are.
+Int SpaceMark(CChar* t, Int n) {
+  for (Int i = 0; i + 2 < n; i++)
+    if (t[i] == u'M' && t[i + 1] == u'V' && t[i + 2] == u'.') return i;
+  return n;
+}
+
+// t[mark, n) with the space's primitive types bare, appended to out; mark is
+// SpaceMark(t, n), so the text before it is known to stay as it is.
+void AppendBare(CChar* t, Int n, Int mark, std::u16string& out) {
+  for (Int i = mark; i < n;) {
+    if (i + 2 < n && t[i] == u'M' && t[i + 1] == u'V' && t[i + 2] == u'.' &&
+        (i == 0 || (!NamePart(t[i - 1]) && t[i - 1] != u'.'))) {
+      Int end = i + 3;
+      while (end < n && NamePart(t[end])) end++;
+      const std::u16string_view name(t + i + 3, size_t(end - i - 3));
+      if (PrimitiveName(name)) {
+        out += name;
         i = end;
         continue;
       }
     }
     out += t[i++];
   }
+}
+
+Str BarePrimitives(Str text) {
+  const Int n = text.length(), mark = SpaceMark(text(), n);
+  if (mark == n) return text;
+  std::u16string out(text(), size_t(mark));
+  AppendBare(text(), n, mark, out);
   return Str(out.c_str());
 }
 } // namespace
@@ -47,18 +62,17 @@ Str SignatureTypeText(const QualifiedType& type) { return BarePrimitives(type.as
 
 namespace {
 // SignatureTypeText appended to out: written in place, and only a text
-// naming the engine's space is taken out again to be rewritten.
+// naming the engine's space is rewritten, from its first mark on.
 void AppendSignatureType(Str& out, const QualifiedType& type) {
   const Int at = out.length();
   type.appendText(out, false, true, true);
-  for (Int i = at; i + 2 < out.length(); i++)
-    if (out[i] == u'M' && out[i + 1] == u'V' && out[i + 2] == u'.') {
-      Str own;
-      for (Int k = at; k < out.length(); k++) own += out[k];
-      out.clip(at);
-      out += BarePrimitives(own);
-      return;
-    }
+  CChar*    own = out() + at;
+  const Int n = out.length() - at, mark = SpaceMark(own, n);
+  if (mark == n) return;
+  std::u16string bare;
+  AppendBare(own, n, mark, bare);
+  out.clip(at + mark);
+  out += bare.c_str();
 }
 } // namespace
 

@@ -3,7 +3,9 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <sched.h>
 #include <thread>
+#include <vector>
 
 #include "platform/call_log.h"
 #include "platform/clipboard.h"
@@ -185,6 +187,35 @@ TEST(ThreadTest, NameIsVisibleToTheSystem) {
   });
   t.join();
   EXPECT_EQ(got, "a-rather-long-t"); // 15 bytes kept
+}
+
+// The count follows the calling thread's affinity set, not the machine's
+// processors: a pool sized by it starts no more threads than may run.
+TEST(ProcessTest, CpusAllowedAnswersTheAffinitySet) {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  ASSERT_EQ(sched_getaffinity(0, sizeof(mine), &mine), 0);
+  EXPECT_EQ(CpusAllowed(), unsigned(CPU_COUNT(&mine)));
+  std::vector<int> cpus;
+  for (int i = 0; i < CPU_SETSIZE; i++)
+    if (CPU_ISSET(i, &mine)) cpus.push_back(i);
+  for (size_t want : {size_t(1), size_t(2)}) {
+    if (want > cpus.size()) continue;
+    unsigned got = 0;
+    bool     set = false;
+    // In a thread of its own: the test's thread keeps its set whatever fails.
+    std::thread t([&] {
+      cpu_set_t fewer;
+      CPU_ZERO(&fewer);
+      for (size_t i = 0; i < want; i++) CPU_SET(cpus[i], &fewer);
+      set = sched_setaffinity(0, sizeof(fewer), &fewer) == 0;
+      got = CpusAllowed();
+      sched_setaffinity(0, sizeof(mine), &mine);
+    });
+    t.join();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(got, want);
+  }
 }
 
 TEST(ProcessTest, Facts) {

@@ -172,3 +172,31 @@ TEST_F(SignatureTest, PrimitiveTypedefsOfTheEngineSpaceAreWrittenBare) {
   param(make, "f", "MV\\Flter", 0, true);
   EXPECT_EQ(MVTest::Text(FuncSignature(make)), "MV.Box& MV.Box.named(CChar8*,const MV.Flter&)");
 }
+
+// A text whose first mention of the space is a class and a later one a
+// primitive: only the primitive loses the space, and what stands before the
+// first mention stays.
+TEST_F(SignatureTest, PrimitivesInsideTemplateArgumentsAreWrittenBare) {
+  m().ns("MV");
+  Symbol& fltT = typedefOf("MV.Flt", "flt");
+  Symbol& flter = m().cls("MV.Flter");
+  Symbol& memc = m().cls("MV.Memc");
+  Symbol& memcT = m().declare("MV.Memc.T", SYMBOL_TYPENAME);
+  memc.templateParams.New() = &memcT;
+  m().cls("MV.Box");
+
+  Symbol& sum = m().func("MV.Box.sum");
+  result(sum, fltT);
+  const auto listOf = [&](Symbol& p, Symbol& element) {
+    QualifiedType& arg = p.value.templateArgs.New();
+    arg.base = &element;
+    arg.boundParam = &memcT;
+  };
+  listOf(param(sum, "values", "MV\\Memc", 0, true), fltT);
+  Symbol& named = param(sum, "named", "MV\\Memc");
+  named.value.flags = QTF_REFERENCE;
+  listOf(named, flter);
+  EXPECT_EQ(MVTest::Text(FuncSignature(sum)), "Flt MV.Box.sum(const MV.Memc<Flt>&,MV.Memc<MV.Flter>&)");
+  const QualifiedType& values = sum.params[0]->value;
+  EXPECT_EQ(MVTest::Text(SignatureTypeText(values)), "const MV.Memc<Flt>&");
+}

@@ -22,6 +22,7 @@
 #include "misc/compress.h"
 #include "net/connection.h"
 #include "net/version_control_protocol.h"
+#include "platform/process.h"
 
 namespace MV::Edit {
 typedef VersionControlProtocol VCP;
@@ -61,10 +62,7 @@ template <typename T> static Bool TakeLast(Memc<T>& list, T& out) {
 // --- threads ------------------------------------------------------------------------------
 DataBrowser::~DataBrowser() { disconnect(); }
 
-static Int WorkerCount() {
-  const Int n = Int(std::thread::hardware_concurrency());
-  return n > 0 ? n : 1;
-}
+static Int WorkerCount() { return Int(Platform::CpusAllowed()); }
 
 void DataBrowser::startTransferThreads() {
   CritSectLock lock(threadsLock);

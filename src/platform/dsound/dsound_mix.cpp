@@ -21,7 +21,7 @@ World& W() {
 }
 
 void Note(const char* function, const std::string& args, int64_t result) {
-  if (W().logging) W().log.add(function, args, result);
+  W().log.add(function, args, result);
 }
 
 bool Faulted(const char* function, HRESULT* result) {
@@ -36,7 +36,7 @@ void CheckLock(const char* function, int buffer_id) {
   if (!w.lockHeld || w.lockHeld()) return;
   w.violations++;
   // Always kept, whatever the logging switch says: tests look for none.
-  w.log.add("LockViolation", std::string(function) + "|" + BufferName(buffer_id), 0);
+  w.log.addAlways("LockViolation", std::string(function) + "|" + BufferName(buffer_id), 0);
 }
 
 std::string Hex(uint64_t v) {
@@ -303,10 +303,7 @@ using namespace Detail;
 
 CallLog& Log() { return W().log; }
 
-void SetLogging(bool on) {
-  std::lock_guard<std::mutex> g(W().mutex);
-  W().logging = on;
-}
+void SetLogging(bool on) { W().log.setOn(on); }
 
 void FailNext(const std::string& function, int count, int64_t result) { W().faults.failNext(function, count, result); }
 
@@ -318,9 +315,8 @@ void SetLockCheck(bool (*held)()) {
 void Reset() {
   World&                      w = W();
   std::lock_guard<std::mutex> g(w.mutex);
-  w.log.clear();
+  w.log.reset(false);
   w.faults.clear();
-  w.logging = false;
   w.devicePresent = true;
   w.monoRule = false;
   w.mixing = true;

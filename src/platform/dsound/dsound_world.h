@@ -69,9 +69,8 @@ struct DeviceState {
 
 struct World {
   std::mutex  mutex;
-  CallLog     log;
+  CallLog     log{false};
   FaultTable  faults;
-  bool        logging = false;
   bool        devicePresent = true, monoRule = false, mixing = true;
   bool (*lockHeld)() = nullptr;
   int         violations = 0;

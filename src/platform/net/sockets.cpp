@@ -25,7 +25,7 @@ Controls& Ctl() {
   static Controls c;
   return c;
 }
-std::atomic<bool> logging{false}, loopback{false};
+std::atomic<bool> loopback{false};
 std::atomic<int>  faults_armed{0}; // FailNext was called since the last Reset: check the table
 
 bool Faulted(const char* function) {
@@ -50,17 +50,16 @@ std::string AddrText(const sockaddr* a, int len) {
 }
 
 void Note(const char* function, const std::string& args, int64_t result) {
-  if (logging.load(std::memory_order_relaxed)) Log().add(function, args, result);
+  Log().add(function, args, result);
 }
 } // namespace
 
 CallLog& Log() {
-  static CallLog log;
+  static CallLog log(false);
   return log;
 }
 
 void Reset() {
-  logging = false;
   loopback = false;
   faults_armed = 0;
   Controls& c = Ctl();
@@ -68,10 +67,10 @@ void Reset() {
   std::lock_guard<std::mutex> g(c.lock);
   c.resolver.clear();
   c.redirects.clear();
-  Log().clear();
+  Log().reset(false);
 }
 
-void SetLogging(bool on) { logging = on; }
+void SetLogging(bool on) { Log().setOn(on); }
 void LoopbackBinds(bool on) { loopback = on; }
 
 void FailNext(const std::string& function, int count, int error) {
@@ -129,13 +128,13 @@ int bind(SOCKET s, const sockaddr* addr, int len) {
   }
   int r = Faulted("bind") ? -1 : ::bind(s, use, socklen_t(len));
   if (r < 0) last_error = errno;
-  if (logging) Note("bind", std::to_string(s) + " " + AddrText(addr, len), r);
+  if (Log().on()) Note("bind", std::to_string(s) + " " + AddrText(addr, len), r);
   return r;
 }
 
 int connect(SOCKET s, const sockaddr* addr, int len) {
   std::string args;
-  if (logging) args = std::to_string(s) + " " + AddrText(addr, len);
+  if (Log().on()) args = std::to_string(s) + " " + AddrText(addr, len);
   sockaddr_in in;
   const sockaddr* use = addr;
   if (addr && addr->sa_family == AF_INET && len >= int(sizeof(in))) {
@@ -146,7 +145,7 @@ int connect(SOCKET s, const sockaddr* addr, int len) {
       in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       in.sin_port = htons(it->second);
       use = reinterpret_cast<const sockaddr*>(&in);
-      if (logging) args += " -> " + AddrText(use, len);
+      if (Log().on()) args += " -> " + AddrText(use, len);
     }
   }
   int r;
@@ -175,7 +174,7 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* len) {
     while (r < 0 && errno == EINTR);
   if (r < 0) last_error = errno;
   else if (len) *len = int(l);
-  if (logging) Note("accept", std::to_string(s) + (r >= 0 ? " " + AddrText(addr, len ? *len : 0) : ""), r);
+  if (Log().on()) Note("accept", std::to_string(s) + (r >= 0 ? " " + AddrText(addr, len ? *len : 0) : ""), r);
   return r;
 }
 
@@ -186,7 +185,7 @@ int send(SOCKET s, const void* data, int size, int flags) {
     do r = int(::send(s, data, size_t(size < 0 ? 0 : size), flags | MSG_NOSIGNAL));
     while (r < 0 && errno == EINTR);
   if (r < 0) last_error = errno;
-  if (logging) Note("send", std::to_string(s) + " " + std::to_string(size), r);
+  if (Log().on()) Note("send", std::to_string(s) + " " + std::to_string(size), r);
   return r;
 }
 
@@ -197,7 +196,7 @@ int recv(SOCKET s, void* data, int size, int flags) {
     do r = int(::recv(s, data, size_t(size < 0 ? 0 : size), flags));
     while (r < 0 && errno == EINTR);
   if (r < 0) last_error = errno;
-  if (logging) Note("recv", std::to_string(s) + " " + std::to_string(size), r);
+  if (Log().on()) Note("recv", std::to_string(s) + " " + std::to_string(size), r);
   return r;
 }
 
@@ -208,7 +207,7 @@ int sendto(SOCKET s, const void* data, int size, int flags, const sockaddr* to, 
     do r = int(::sendto(s, data, size_t(size < 0 ? 0 : size), flags | MSG_NOSIGNAL, to, socklen_t(to_len)));
     while (r < 0 && errno == EINTR);
   if (r < 0) last_error = errno;
-  if (logging) Note("sendto", std::to_string(s) + " " + std::to_string(size) + " " + AddrText(to, to_len), r);
+  if (Log().on()) Note("sendto", std::to_string(s) + " " + std::to_string(size) + " " + AddrText(to, to_len), r);
   return r;
 }
 
@@ -221,7 +220,7 @@ int recvfrom(SOCKET s, void* data, int size, int flags, sockaddr* from, int* fro
     while (r < 0 && errno == EINTR);
   if (r < 0) last_error = errno;
   else if (from_len) *from_len = int(l);
-  if (logging) Note("recvfrom", std::to_string(s) + " " + std::to_string(size), r);
+  if (Log().on()) Note("recvfrom", std::to_string(s) + " " + std::to_string(size), r);
   return r;
 }
 
@@ -230,7 +229,7 @@ int getsockname(SOCKET s, sockaddr* addr, int* len) {
   int r = Faulted("getsockname") ? -1 : ::getsockname(s, addr, &l);
   if (r < 0) last_error = errno;
   else if (len) *len = int(l);
-  if (logging) Note("getsockname", std::to_string(s) + (r == 0 ? " " + AddrText(addr, int(l)) : ""), r);
+  if (Log().on()) Note("getsockname", std::to_string(s) + (r == 0 ? " " + AddrText(addr, int(l)) : ""), r);
   return r;
 }
 
@@ -245,14 +244,15 @@ int ioctlsocket(SOCKET s, long cmd, unsigned long* arg) {
     r = ::ioctl(s, FIONBIO, &on);
   }
   if (r < 0) last_error = errno;
-  if (logging) Note("ioctlsocket", std::to_string(s) + " " + std::to_string(cmd) + " " + std::to_string(arg ? *arg : 0), r);
+  if (Log().on())
+    Note("ioctlsocket", std::to_string(s) + " " + std::to_string(cmd) + " " + std::to_string(arg ? *arg : 0), r);
   return r;
 }
 
 int setsockopt(SOCKET s, int level, int name, const void* value, int len) {
   int r = Faulted("setsockopt") ? -1 : ::setsockopt(s, level, name, value, socklen_t(len));
   if (r < 0) last_error = errno;
-  if (logging) {
+  if (Log().on()) {
     int v = 0;
     if (value && len == 4) std::memcpy(&v, value, 4);
     Note("setsockopt", std::to_string(s) + " " + std::to_string(level) + " " + std::to_string(name) + " " +
@@ -265,15 +265,16 @@ int shutdown(SOCKET s, int how) {
   int h = how == SD_RECEIVE ? SHUT_RD : how == SD_SEND ? SHUT_WR : SHUT_RDWR;
   int r = Faulted("shutdown") ? -1 : ::shutdown(s, h);
   if (r < 0) last_error = errno;
-  if (logging) Note("shutdown", std::to_string(s) + " " + std::to_string(how), r);
+  if (Log().on()) Note("shutdown", std::to_string(s) + " " + std::to_string(how), r);
   return r;
 }
 
 int WSAPoll(WSAPOLLFD* fds, unsigned long count, int timeout) {
   int r = Faulted("WSAPoll") ? -1 : ::poll(fds, nfds_t(count), timeout);
   if (r < 0) last_error = errno;
-  if (logging) Note("WSAPoll", std::to_string(count) + " " + std::to_string(fds && count ? fds[0].fd : -1) + " " +
-                                   std::to_string(fds && count ? fds[0].events : 0) + " " + std::to_string(timeout), r);
+  if (Log().on())
+    Note("WSAPoll", std::to_string(count) + " " + std::to_string(fds && count ? fds[0].fd : -1) + " " +
+                        std::to_string(fds && count ? fds[0].events : 0) + " " + std::to_string(timeout), r);
   return r;
 }
 
@@ -351,7 +352,7 @@ int getaddrinfo(const char* node, const char* service, const addrinfo* hints, ad
       ::freeaddrinfo(sys);
     }
   }
-  if (logging) Note("getaddrinfo", std::string(node ? node : "null") + " " + (service ? service : "null"), r);
+  if (Log().on()) Note("getaddrinfo", std::string(node ? node : "null") + " " + (service ? service : "null"), r);
   return r;
 }
 
@@ -368,7 +369,7 @@ int getnameinfo(const sockaddr* addr, int len, char* host, unsigned long host_le
   int r = Faulted("getnameinfo") ? EAI_FAIL
                                  : ::getnameinfo(addr, socklen_t(len), host, socklen_t(host_len), serv,
                                                  socklen_t(serv_len), flags);
-  if (logging) Note("getnameinfo", AddrText(addr, len) + " " + std::to_string(flags), r);
+  if (Log().on()) Note("getnameinfo", AddrText(addr, len) + " " + std::to_string(flags), r);
   return r;
 }
 

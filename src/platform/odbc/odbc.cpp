@@ -30,7 +30,6 @@ Table& Tab() {
   static Table t;
   return t;
 }
-std::atomic<bool> logging{false};
 std::atomic<int>  armed{0}; // overrides were added since the last Reset
 
 ::SQLWCHAR*       W(SQLWCHAR* p) { return reinterpret_cast<::SQLWCHAR*>(p); }
@@ -58,7 +57,7 @@ std::string Utf8(const SQLWCHAR* t, SQLINTEGER length) {
 }
 
 SQLRETURN Note(const char* function, const std::string& args, SQLRETURN result) {
-  if (logging.load(std::memory_order_relaxed)) Log().add(function, args, result);
+  Log().add(function, args, result);
   return result;
 }
 
@@ -85,21 +84,20 @@ bool Take(const char* function, int column, Live& out) {
 } // namespace
 
 CallLog& Log() {
-  static CallLog log;
+  static CallLog log(false);
   return log;
 }
 
 void Reset() {
-  logging = false;
   armed = 0;
   {
     std::lock_guard<std::mutex> g(Tab().lock);
     Tab().overrides.clear();
   }
-  Log().clear();
+  Log().reset(false);
 }
 
-void SetLogging(bool on) { logging = on; }
+void SetLogging(bool on) { Log().setOn(on); }
 
 void Add(const Override& o) {
   std::lock_guard<std::mutex> g(Tab().lock);

@@ -11,7 +11,6 @@
 
 namespace Platform::PhysX {
 namespace {
-std::atomic<bool> logging{true};
 std::atomic<bool> frame_logging{false};
 std::atomic<bool> faults_armed{false};
 
@@ -38,12 +37,11 @@ namespace Detail {
 std::atomic<int> LiveSDKs{0}, LiveScenes{0}, LiveActors{0};
 
 void Note(const char* function, const std::string& args, int64_t result) {
-  if (logging.load(std::memory_order_relaxed)) Log().add(function, args, result);
+  Log().add(function, args, result);
 }
 
 void NoteFrame(const char* function, const std::string& args, int64_t result) {
-  if (frame_logging.load(std::memory_order_relaxed) && logging.load(std::memory_order_relaxed))
-    Log().add(function, args, result);
+  if (frame_logging.load(std::memory_order_relaxed)) Log().add(function, args, result);
 }
 
 bool FrameLogging() { return frame_logging.load(std::memory_order_relaxed); }
@@ -90,13 +88,12 @@ void Reset() {
   }
   faults_armed = false;
   frame_logging = false;
-  logging = true;
-  Log().clear();
+  Log().reset(true);
   Install();
 }
 
 void SetFrameLogging(bool on) { frame_logging = on; }
-void SetLogging(bool on) { logging = on; }
+void SetLogging(bool on) { Log().setOn(on); }
 
 void FailNth(const std::string& function, int k, int count) {
   if (k < 1 || count < 1) return;

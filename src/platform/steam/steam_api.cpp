@@ -31,7 +31,6 @@ struct Result {
 struct State {
   std::mutex                   lock;
   CallLog                      log;
-  std::atomic<bool>            logging{true};
   FaultTable                   faults;
   bool                         running = false;
   int                          shutdowns = 0;
@@ -51,7 +50,7 @@ std::string Folder() { return ToUtf8(SpecialFolder(DATA_HOME)) + "/mv_steam"; }
 std::string FilePath() { return Folder() + "/stats.txt"; }
 
 void Note(const std::string& function, const std::string& args, int64_t result) {
-  if (S().logging.load(std::memory_order_relaxed)) S().log.add(function, args, result);
+  S().log.add(function, args, result);
 }
 
 bool Faulted(const char* function) {
@@ -320,12 +319,11 @@ void Reset() {
   S().stored_achievements.clear();
   S().queue.clear();
   S().shutdowns = 0;
-  S().log.clear();
-  S().logging = true;
+  S().log.reset(true);
   S().faults.clear();
 }
 
-void SetLogging(bool on) { S().logging = on; }
+void SetLogging(bool on) { S().log.setOn(on); }
 
 int ShutdownCount() {
   std::lock_guard<std::mutex> g(S().lock);

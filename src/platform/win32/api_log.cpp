@@ -6,7 +6,6 @@
 
 namespace Platform::Win32 {
 namespace {
-std::atomic<bool> logging{true};
 std::atomic<int>  faults_armed{0}; // a fault was armed since the last Reset: look in the table
 
 FaultTable& Faults() {
@@ -20,8 +19,8 @@ CallLog& Log() {
   return log;
 }
 
-void SetLogging(bool on) { logging = on; }
-bool Logging() { return logging; }
+void SetLogging(bool on) { Log().setOn(on); }
+bool Logging() { return Log().on(); }
 
 void FailNext(const std::string& function, int count, int64_t result) {
   Faults().failNext(function, count, result);
@@ -46,13 +45,12 @@ void Reset() {
   ResetCrypt();
   Faults().clear();
   faults_armed = 0;
-  Log().clear();
-  logging = true;
+  Log().reset(true);
 }
 
 namespace Detail {
 void Note(const char* function, const std::string& args, int64_t result) {
-  if (logging.load(std::memory_order_relaxed)) Log().add(function, args, result);
+  Log().add(function, args, result);
 }
 
 bool Faulted(const char* function, int64_t* result) {

@@ -13,7 +13,6 @@ struct State {
   std::mutex          lock;
   CallLog             log;
   FaultTable          faults;
-  bool                logging = true;
   Harness::FakeMixer  mixer;
   std::set<uintptr_t> open;
   uintptr_t           next = 1;
@@ -31,7 +30,7 @@ std::string Hex(uint64_t v) {
 
 // Under the lock.
 void Note(const char* function, const std::string& args, MMRESULT r) {
-  if (S().logging) S().log.add(function, args, r);
+  S().log.add(function, args, r);
 }
 bool Faulted(const char* function, MMRESULT* r) {
   int64_t v = 0;
@@ -177,18 +176,14 @@ MMRESULT mixerSetControlDetails(HMIXEROBJ mixer, MIXERCONTROLDETAILS* d, DWORD f
 
 CallLog& Log() { return S().log; }
 
-void SetLogging(bool on) {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().logging = on;
-}
+void SetLogging(bool on) { S().log.setOn(on); }
 
 void FailNext(const std::string& function, int count, int64_t result) { S().faults.failNext(function, count, result); }
 
 void Reset() {
   std::lock_guard<std::mutex> g(S().lock);
-  S().log.clear();
+  S().log.reset(true);
   S().faults.clear();
-  S().logging = true;
   S().mixer = Harness::FakeMixer();
   S().open.clear();
 }
