@@ -29,7 +29,7 @@ Bool Line::cpp() const { return source && source->cpp; }
 namespace {
 Int Clamp(Int x, Int max) { return x < 0 ? 0 : x > max ? max : x; }
 
-void InsertTypes(Memc<Byte>& types, Int x, Int n, Byte type) {
+void InsertTypes(LineTypes& types, Int x, Int n, Byte type) {
   if (n <= 0) return;
   Int old = types.elms();
   x = Clamp(x, old);
@@ -39,7 +39,7 @@ void InsertTypes(Memc<Byte>& types, Int x, Int n, Byte type) {
   std::memset(t + x, type, size_t(n));
 }
 
-void RemoveTypes(Memc<Byte>& types, Int x, Int n) {
+void RemoveTypes(LineTypes& types, Int x, Int n) {
   Int old = types.elms();
   if (x < 0) n += x, x = 0;
   if (x >= old || n <= 0) return;

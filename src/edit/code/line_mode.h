@@ -7,6 +7,7 @@
 
 #include "base/memc.h"
 #include "base/str.h"
+#include "edit/code/line_types.h"
 #include "edit/code/token.h"
 
 namespace MV::Edit {
@@ -19,7 +20,7 @@ struct LineMode {
   Bool preproc_in = false;        // input: the line above continued a directive line
   Bool preproc_continues = false; // a directive line ending in '\'
   Bool spare_flag = false;        // stored and restored with the mode; the tokenizer never sets it
-  Memc<Byte>  types;              // one TOKEN_TYPE per character
+  LineTypes   types;              // one TOKEN_TYPE per character
   Memc<Token> tokens;             // in line order
 
   // Both stages: character types, then tokens. The line gives its source's

@@ -186,7 +186,22 @@ void DrawMatches(const Str& text, const GuiPC& gpc, Int row, const Vec2& cell) {
 } // namespace
 
 // --- line widgets ------------------------------------------------------------------------------
-Line::~Line() = default;
+namespace {
+// The tokens destroyed in a loop of their own type, the last first as the
+// array would: through the array's per-element callback, a source's teardown
+// pays a call for every token of every line.
+void DropTokens(Memc<Token>& list) {
+  Token* t = list.data();
+  for (Int i = list.elms() - 1; i >= 0; i--) t[i].~Token();
+  list.removeMovedRange(0, list.elms());
+}
+} // namespace
+
+Line::~Line() {
+  DropTokens(preproc_tokens);
+  DropTokens(alt_mode.tokens);
+  DropTokens(tokens);
+}
 
 Str Line::coloredText() { return ColouredFrom(*this, null); }
 

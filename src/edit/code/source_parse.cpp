@@ -67,8 +67,12 @@ void Source::listTokens() {
   if (total <= 0x7FFFFFFF) tokens.reserve(Int(total)); // more: refused below as ever
   for (Int i = 0; i < lines.elms(); i++) {
     Memc<Token>& list = lines[i].currentTokens();
-    Int          at = tokens.addNum(list.elms());
-    for (Int k = 0; k < list.elms(); k++) tokens[at + k] = &list[k];
+    const Int    count = list.elms();
+    if (!count) continue;
+    Int     at = tokens.addNum(count);
+    Token** out = tokens.data() + at;
+    Token*  in = list.data();
+    for (Int k = 0; k < count; k++) out[k] = in + k;
   }
 }
 

@@ -26,7 +26,8 @@ void Source::resetLine(Line& l) {
   l.preproc_tokens.clear();
   l.preprocessed = false;
   l.consumed = false;
-  for (Int i = 0; i < l.tokens.elms(); i++) l.tokens[i].macro = false;
+  Token* t = l.tokens.data();
+  for (Int i = 0, n = l.tokens.elms(); i < n; i++) t[i].macro = false;
 }
 
 Token* Source::readToken(Int& li, Int& ti, Bool sameLine) {

@@ -15,8 +15,9 @@
 namespace MVTest {
 // One letter per TOKEN_TYPE: ' ' none, 'r' reserved, 'o' operator,
 // 'k' keyword, 'n' name, 'c' comment, 's' 8-bit string, 'S' wide string,
-// 'h' 8-bit character, 'H' wide character, '9' number, 'p' directive.
-inline std::string TokenTypeLetters(const MV::Memc<MV::Byte>& types) {
+// 'h' 8-bit character, 'H' wide character, '9' number, 'p' directive; of a
+// line's types or any byte array of them.
+template <typename Types> std::string TokenTypeLetters(const Types& types) {
   static const char letters[] = " rokncsShH9p";
   std::string       s;
   for (MV::Int i = 0; i < types.elms(); i++) s += types[i] < 12 ? letters[types[i]] : '?';

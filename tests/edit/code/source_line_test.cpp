@@ -176,3 +176,32 @@ TEST_F(SourceLineTest, OneModeSourcesTokenizeAsBothModeSources) {
   same("comment reopened");
   EXPECT_EQ(TokenTypeLetters(one.lines[3].types), "c");
 }
+
+// Short lines keep their types in the line and longer ones in a block: the
+// types stay right across that boundary, when an edit moves them from one to
+// the other and when the modes are swapped for a comment opened above.
+TEST_F(SourceLineTest, TypesKeptAcrossTheLineAndItsBlock) {
+  for (Int letters : {1, 14, 15, 16, 31}) { // lines of 10, 23, 24, 25 and 40 characters
+    const std::string name(size_t(letters), 'x'), types = "kkk " + std::string(size_t(letters), 'n') + " o 9o";
+    const std::string comment(types.size(), 'c');
+    Edit::Line        l;
+    l.setText(Str(("int " + name + " = 1;").c_str()));
+    l.parse(false, false);
+    EXPECT_EQ(TokenTypeLetters(l.types), types) << letters;
+    l.parse(true, false); // the own mode and the other one swapped
+    EXPECT_EQ(TokenTypeLetters(l.types), comment) << letters;
+    EXPECT_EQ(TokenTypeLetters(l.alt_mode.types), types) << letters;
+    l.parse(false, false);
+    EXPECT_EQ(TokenTypeLetters(l.types), types) << letters;
+    EXPECT_EQ(TokenTypeLetters(l.alt_mode.types), comment) << letters;
+
+    l.insert(0, u"ab; ", TOKEN_NAME);
+    EXPECT_EQ(TokenTypeLetters(l.types), "nnnn" + types) << letters;
+    EXPECT_EQ(TokenTypeLetters(l.alt_mode.types), "nnnn" + comment) << letters;
+    l.parse(false, false);
+    EXPECT_EQ(TokenTypeLetters(l.types), "nno " + types) << letters;
+    EXPECT_EQ(TokenList(l.tokens).substr(0, 14), "ab@0:n ;@2:o i") << letters;
+    l.remove(0, 4);
+    EXPECT_EQ(TokenTypeLetters(l.types), types) << letters;
+  }
+}
