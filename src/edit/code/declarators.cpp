@@ -314,20 +314,33 @@ void DeclarationList(Memc<SymbolDeclPtr>& declared, const Memc<Token*>& tokens, 
   }
 }
 
+void DeclSpecifiers::read(const Memc<Token*>& tokens, Int typeStart, Str& scratch) {
+  isConst = false;
+  flags = 0;
+  start = ReadSpecifiers(tokens, typeStart - 1, isConst, flags, lists, scratch);
+}
+
 void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<Token*>& tokens, Int& i, Int typeStart,
                       Int context, Str& scratch, const Memc<QualifiedType>& typeArgs, const Memc<Int>& templateListsIn,
-                      Symbol* qualifier, RecursionGuard& guard) {
+                      Symbol* qualifier, RecursionGuard& guard, const DeclSpecifiers* specifiers) {
   RecursionStep step(guard);
   if (!step.ok() || !TokenAt(tokens, typeStart)) return;
   // 1. the type and its space
-  if (IsClassKeyword(tokens, typeStart - 1)) typeStart--;
+  if (IsClassKeyword(tokens, typeStart - 1)) {
+    typeStart--;
+    specifiers = null; // they were read from the type, not from its keyword
+  }
   Symbol* space = tokens[typeStart]->parent;
   // 2. specifiers and template lists in front, typedef
-  Bool      base_const = false;
-  UInt      spec = 0;
-  Memc<Int> lists;
-  Int       decl_start = ReadSpecifiers(tokens, typeStart - 1, base_const, spec, lists, scratch);
-  if (!lists.elms()) lists = templateListsIn;
+  DeclSpecifiers own;
+  if (!specifiers) {
+    own.read(tokens, typeStart, scratch);
+    specifiers = &own;
+  }
+  Bool             base_const = specifiers->isConst;
+  UInt             spec = specifiers->flags;
+  Int              decl_start = specifiers->start;
+  const Memc<Int>& lists = specifiers->lists.elms() ? specifiers->lists : templateListsIn;
   Bool is_typedef = false;
   UInt extra = 0;
   if (TokenIs(tokens, decl_start - 1, "typedef")) {
