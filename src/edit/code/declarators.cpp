@@ -382,6 +382,7 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
     Declarator d;
     Int        name_at = -1;
     Str        name;
+    const Str* name_text = &name; // scratch for a plain name: no block of its own
     Symbol*    decl_space = space;
     Symbol*    qual = null;
     UInt       dflags = 0;
@@ -485,7 +486,8 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
         }
         if (n->type != TOKEN_NAME) return;
         if (qual && qual->type == SYMBOL_CLASS && n->text == qual->name && TokenIs(tokens, i + 1, '(')) dflags |= SYMF_CTOR;
-        n->text.copyTo(name);
+        n->text.copyTo(scratch);
+        name_text = &scratch;
         n->parent = space;
         name_at = i++;
         break;
@@ -502,7 +504,7 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
     Symbol* key_parent = decl_space ? decl_space->firstNonTransparent() : null;
     Int     decl_token = name_at >= 0 ? name_at : i;
     U64     hash = 0;
-    Str     key = MemberName(key_parent, name, &hash);
+    Str     key = MemberName(key_parent, *name_text, &hash);
     Symbol* sym = DeclareSymbol(declared, key, decl_space, is_typedef ? SYMBOL_TYPEDEF : SYMBOL_VAR, decl_token, source, hash);
     if (!sym) return;
     Bool first = sym->declCount == 1;

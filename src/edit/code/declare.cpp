@@ -71,13 +71,12 @@ Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, 
 }
 
 Str MemberName(Symbol* parent, const Str& name, U64* hash) {
-  Str key;
-  if (parent) { // joined in one string
-    key = Str(parent->key, 1 + name.length());
+  // Joined in the one block made here: assigned from a temporary, the key
+  // would get a copy of exactly the parent's length and grow again.
+  Str key = parent ? Str(parent->key, 1 + name.length()) : name;
+  if (parent) {
     key += u'\\';
     key += name;
-  } else {
-    key = name;
   }
   U64       h = SymbolKeyHash(key(), key.length());
   SymbolPtr s;
