@@ -96,7 +96,7 @@ void SetValue(Symbol& s, Symbol* type, const Memc<QualifiedType>& typeArgs, Bool
   QualifiedType& v = s.value;
   v.clear(true);
   v.setBase(type);
-  v.templateArgs = typeArgs;
+  if (typeArgs.elms()) v.templateArgs = typeArgs; // cleared above: assigning none would still resize
   UInt bits = baseConst ? 1 : 0;
   if (s.type == SYMBOL_FUNC || s.type == SYMBOL_FUNC_LIST) {
     v.ptrs = I8(d.ptrsOut);
