@@ -8,12 +8,9 @@ namespace {
 Bool IsSpace(const Symbol* s) { return !s || s->type == SYMBOL_NAMESPACE || s->type == SYMBOL_CLASS; }
 Bool IsType(const Symbol* s) { return s && (s->flags & SYMF_TYPE) && s->type != SYMBOL_NAMESPACE; }
 
-// After a typedef keyword: pass 1 read that statement already.
-Bool AfterTypedef(const Memc<Token*>& tokens, Int typeStart, Str& scratch) {
-  Bool      is_const = false;
-  UInt      flags = 0;
-  Memc<Int> lists;
-  Int       start = ReadSpecifiers(tokens, typeStart - 1, is_const, flags, lists, scratch);
+// After a typedef keyword: pass 1 read that statement already. start: where
+// the specifiers in front of the type begin.
+Bool AfterTypedef(const Memc<Token*>& tokens, Int start) {
   if (TokenIs(tokens, start - 1, "typename")) start--;
   return TokenIs(tokens, start - 1, "typedef");
 }
@@ -88,16 +85,13 @@ void ParseMemberDeclarations(Memc<SymbolDeclPtr>& declared, const Memc<Token*>& 
     Symbol* last_component = null;
     Symbol* type = ParseType(tokens, i, scratch, space, args, &last_component, null, true);
     if (IsType(type)) {
-      if (AfterTypedef(tokens, start, scratch)) {
+      DeclSpecifiers specs;
+      specs.read(tokens, start, scratch);
+      if (AfterTypedef(tokens, specs.start)) {
         SkipStatement(tokens, i);
       } else {
         RecursionGuard guard;
-        Memc<Int>      lists;
-        Bool           is_const = false;
-        UInt           flags = 0;
-        ReadSpecifiers(tokens, start - 1, is_const, flags, lists, scratch);
-        Memc<QualifiedType> type_args = args;
-        ParseDeclarators(type, declared, tokens, i, start, DECL_BLOCK, scratch, type_args, lists, null, guard);
+        ParseDeclarators(type, declared, tokens, i, start, DECL_BLOCK, scratch, args, specs.lists, null, guard, &specs);
       }
     } else if (type && type->type == SYMBOL_KEYWORD) {
       if (t.text == "operator" || (type->nameIs("operator") && last_component)) {
@@ -145,12 +139,10 @@ void ParseMemberDeclarations(Memc<SymbolDeclPtr>& declared, const Memc<Token*>& 
         if (after && !(after->text == '{' || after->text == '}' || after->text == ';') &&
             !(TokenIs(tokens, i + 1, ',') && after->type == TOKEN_NAME)) {
           RecursionGuard guard;
-          Memc<Int>      lists;
-          Bool           is_const = false;
-          UInt           flags = 0;
-          ReadSpecifiers(tokens, type_start - 1, is_const, flags, lists, scratch);
-          Memc<QualifiedType> type_args = args;
-          ParseDeclarators(tt, declared, tokens, i, type_start, DECL_BLOCK, scratch, type_args, lists, null, guard);
+          DeclSpecifiers specs;
+          specs.read(tokens, type_start, scratch);
+          ParseDeclarators(tt, declared, tokens, i, type_start, DECL_BLOCK, scratch, args, specs.lists, null, guard,
+                           &specs);
         }
       }
     }

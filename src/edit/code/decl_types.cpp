@@ -124,11 +124,12 @@ void ParseTypeDeclarations(Memc<SymbolDeclPtr>& declared, Memc<SymbolFwdPtr>& fo
   Int        pending_body = -1;
   Symbol*    pending_space = null;
   Int        pending_access = 2;
+  // The innermost space, kept as the braces open and close it: read for
+  // every token.
+  Symbol* here = space;
 
   for (Int i = 0; i < tokens.elms(); i++) {
     Token& t = *tokens[i];
-    Level& cur = levels.elms() ? levels.last() : outer;
-    Symbol* here = spaces.elms() ? spaces.last().space : space;
     if (!t.parent) t.parent = here;
     if (t.text == '{') {
       Level& l = levels.New();
@@ -137,6 +138,7 @@ void ParseTypeDeclarations(Memc<SymbolDeclPtr>& declared, Memc<SymbolFwdPtr>& fo
         l.access = pending_access;
         spaces.New() = {pending_space, levels.elms()};
         space_depth = levels.elms();
+        here = pending_space;
         t.parent = pending_space;
         t.decl = true;
         pending_body = -1;
@@ -155,6 +157,7 @@ void ParseTypeDeclarations(Memc<SymbolDeclPtr>& declared, Memc<SymbolFwdPtr>& fo
         spaces.removeLast();
         space_depth = spaces.elms() ? spaces.last().depth : 0;
         Symbol* parent = spaces.elms() ? spaces.last().space : space;
+        here = parent;
         // A class declared inside a typedef: the names after its brace are
         // typedefs of it.
         if (s && s->type == SYMBOL_CLASS && (s->flags & SYMF_IN_TYPEDEF) && s->declCount && TokenAt(tokens, i + 1) &&
@@ -173,6 +176,7 @@ void ParseTypeDeclarations(Memc<SymbolDeclPtr>& declared, Memc<SymbolFwdPtr>& fo
     }
     if (levels.elms() != space_depth) continue;
     if (t.type == TOKEN_NAME || t.type == TOKEN_OPERATOR) continue;
+    Level& cur = levels.elms() ? levels.last() : outer;
     // Most tokens that reach here are keywords that declare nothing (types,
     // statements): their first character rules out every text below.
     const Char first = t.text.length() ? t.text[0] : Char(0);

@@ -56,12 +56,25 @@ void ClearOverloadKeys();
 // --- declarators ---
 enum DECL_CONTEXT : Int { DECL_BLOCK = 0, DECL_PARAMS = 1 };
 
+// The specifiers and template parameter lists in front of the type whose
+// first token is typeStart, as ReadSpecifiers finds them walking back.
+struct DeclSpecifiers {
+  Int       start = 0; // the first token they take
+  Bool      isConst = false;
+  UInt      flags = 0;
+  Memc<Int> lists;
+
+  void read(const Memc<Token*>& tokens, Int typeStart, Str& scratch);
+};
+
 // The declarators after a type (null: read it again once the declaration's
 // space is known) whose first token is typeStart; index at the first token
-// after the type.
+// after the type. specifiers: what a caller has read in front of typeStart
+// already (null: read here).
 void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<Token*>& tokens, Int& index, Int typeStart,
                       Int context, Str& scratch, const Memc<QualifiedType>& typeTemplateArgs,
-                      const Memc<Int>& templateLists, Symbol* qualifier, RecursionGuard& guard);
+                      const Memc<Int>& templateLists, Symbol* qualifier, RecursionGuard& guard,
+                      const DeclSpecifiers* specifiers = null);
 // Comma-separated declarations until ')', '{' or '}'.
 void DeclarationList(Memc<SymbolDeclPtr>& declared, const Memc<Token*>& tokens, Int& index, Int context, Str& scratch,
                      Symbol* space, RecursionGuard& guard);

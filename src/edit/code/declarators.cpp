@@ -96,7 +96,7 @@ void SetValue(Symbol& s, Symbol* type, const Memc<QualifiedType>& typeArgs, Bool
   QualifiedType& v = s.value;
   v.clear(true);
   v.setBase(type);
-  v.templateArgs = typeArgs;
+  if (typeArgs.elms()) v.templateArgs = typeArgs; // cleared above: assigning none would still resize
   UInt bits = baseConst ? 1 : 0;
   if (s.type == SYMBOL_FUNC || s.type == SYMBOL_FUNC_LIST) {
     v.ptrs = I8(d.ptrsOut);
@@ -314,20 +314,33 @@ void DeclarationList(Memc<SymbolDeclPtr>& declared, const Memc<Token*>& tokens, 
   }
 }
 
+void DeclSpecifiers::read(const Memc<Token*>& tokens, Int typeStart, Str& scratch) {
+  isConst = false;
+  flags = 0;
+  start = ReadSpecifiers(tokens, typeStart - 1, isConst, flags, lists, scratch);
+}
+
 void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<Token*>& tokens, Int& i, Int typeStart,
                       Int context, Str& scratch, const Memc<QualifiedType>& typeArgs, const Memc<Int>& templateListsIn,
-                      Symbol* qualifier, RecursionGuard& guard) {
+                      Symbol* qualifier, RecursionGuard& guard, const DeclSpecifiers* specifiers) {
   RecursionStep step(guard);
   if (!step.ok() || !TokenAt(tokens, typeStart)) return;
   // 1. the type and its space
-  if (IsClassKeyword(tokens, typeStart - 1)) typeStart--;
+  if (IsClassKeyword(tokens, typeStart - 1)) {
+    typeStart--;
+    specifiers = null; // they were read from the type, not from its keyword
+  }
   Symbol* space = tokens[typeStart]->parent;
   // 2. specifiers and template lists in front, typedef
-  Bool      base_const = false;
-  UInt      spec = 0;
-  Memc<Int> lists;
-  Int       decl_start = ReadSpecifiers(tokens, typeStart - 1, base_const, spec, lists, scratch);
-  if (!lists.elms()) lists = templateListsIn;
+  DeclSpecifiers own;
+  if (!specifiers) {
+    own.read(tokens, typeStart, scratch);
+    specifiers = &own;
+  }
+  Bool             base_const = specifiers->isConst;
+  UInt             spec = specifiers->flags;
+  Int              decl_start = specifiers->start;
+  const Memc<Int>& lists = specifiers->lists.elms() ? specifiers->lists : templateListsIn;
   Bool is_typedef = false;
   UInt extra = 0;
   if (TokenIs(tokens, decl_start - 1, "typedef")) {
@@ -369,6 +382,7 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
     Declarator d;
     Int        name_at = -1;
     Str        name;
+    const Str* name_text = &name; // scratch for a plain name: no block of its own
     Symbol*    decl_space = space;
     Symbol*    qual = null;
     UInt       dflags = 0;
@@ -472,7 +486,8 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
         }
         if (n->type != TOKEN_NAME) return;
         if (qual && qual->type == SYMBOL_CLASS && n->text == qual->name && TokenIs(tokens, i + 1, '(')) dflags |= SYMF_CTOR;
-        n->text.copyTo(name);
+        n->text.copyTo(scratch);
+        name_text = &scratch;
         n->parent = space;
         name_at = i++;
         break;
@@ -489,7 +504,7 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
     Symbol* key_parent = decl_space ? decl_space->firstNonTransparent() : null;
     Int     decl_token = name_at >= 0 ? name_at : i;
     U64     hash = 0;
-    Str     key = MemberName(key_parent, name, &hash);
+    Str     key = MemberName(key_parent, *name_text, &hash);
     Symbol* sym = DeclareSymbol(declared, key, decl_space, is_typedef ? SYMBOL_TYPEDEF : SYMBOL_VAR, decl_token, source, hash);
     if (!sym) return;
     Bool first = sym->declCount == 1;

@@ -5,6 +5,22 @@
 #include "edit/code/symbol_names.h"
 
 namespace MV {
+namespace {
+// Whether Symbol::clear would leave s as it is: so is a symbol the cache has
+// just made, which most first declarations get. Only a symbol without a
+// source qualifies: its upper-case flag (which clear works out again) was
+// never read from a stored record, so it still matches the name.
+Bool AlreadyClear(const Symbol& s) {
+  const QualifiedType& v = s.value;
+  return !s.source && s.varType == VAR_NONE && s.access == 2 && !s.funcPtrLevels && s.pack == DefaultPack &&
+         !s.namelessCounter && !s.namelessId && !s.funcs.elms() && !s.templateParams.elms() && !s.params.elms() &&
+         !s.initMembers.elms() && !s.dependencies.elms() && !s.members.elms() && !s.bases.elms() && !v.base &&
+         !v.constBits && !v.ptrs && v.tmplIndex == TMPL_INDEX_NONE && !v.flags && !v.dims.elms() &&
+         !v.templateArgs.elms() && !v.boundParam && !s.parent && s.frameOffset == -1 && !s.typeStart && !s.nameStart &&
+         !s.initStart && s.typeEnd == -1 && s.nameEnd == -1 && s.initEnd == -1;
+}
+} // namespace
+
 CodeSource* TokenSource(const Token* t) { return t && t->line ? static_cast<CodeSource*>(t->line->source) : null; }
 
 Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, const Str& key, Symbol* parent, SYMBOL_TYPE kind, Int declToken,
@@ -15,7 +31,7 @@ Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, const Str& key, Symbol* par
     return null;
   }
   if (s->declCount == 1) {
-    s->clear();
+    if (!AlreadyClear(*s)) s->clear();
     s->parent = parent;
     s->type = kind;
     s->varType = kind == SYMBOL_ENUM || kind == SYMBOL_ENUM_ELM ? VAR_ENUM : VAR_NONE;
@@ -55,13 +71,12 @@ Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, 
 }
 
 Str MemberName(Symbol* parent, const Str& name, U64* hash) {
-  Str key;
-  if (parent) { // joined in one string
-    key = Str(parent->key, 1 + name.length());
+  // Joined in the one block made here: assigned from a temporary, the key
+  // would get a copy of exactly the parent's length and grow again.
+  Str key = parent ? Str(parent->key, 1 + name.length()) : name;
+  if (parent) {
     key += u'\\';
     key += name;
-  } else {
-    key = name;
   }
   U64       h = SymbolKeyHash(key(), key.length());
   SymbolPtr s;

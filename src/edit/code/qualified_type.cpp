@@ -19,14 +19,17 @@ Int Saturate(Long v) { return v > INT_MAX ? INT_MAX : Int(v); }
 
 QualifiedType& QualifiedType::operator=(const QualifiedType& t) {
   if (this != &t) {
-    base = t.base;
+    // Most copies are of plain types: empty lists are left as they are (an
+    // empty list assigned still goes through a resize) and a symbol already
+    // held is not set again.
+    if (base() != t.base()) base = t.base;
     constBits = t.constBits;
     ptrs = t.ptrs;
     tmplIndex = t.tmplIndex;
     flags = t.flags;
-    dims = t.dims;
-    templateArgs = t.templateArgs;
-    boundParam = t.boundParam;
+    if (dims.elms() || t.dims.elms()) dims = t.dims;
+    if (templateArgs.elms() || t.templateArgs.elms()) templateArgs = t.templateArgs;
+    if (boundParam() != t.boundParam()) boundParam = t.boundParam;
   }
   return *this;
 }

@@ -2,6 +2,7 @@
 // its kind, flags, value type, parameters and token ranges, against the
 // expected table.
 #include "decl_fixture.h"
+#include "edit/code/keywords.h"
 
 using namespace MV;
 using namespace MVTest;
@@ -173,6 +174,69 @@ TEST_F(DeclarationsTest, ReparsingGivesTheSameSymbols) {
   s.parse(0, -1);
   EXPECT_EQ(DumpDecls(s), before);
   EXPECT_EQ(Symbols.elms(), count);
+}
+
+// A name can be referred to before anything declares it, and what its
+// symbol was given meanwhile must not survive into the declaration: one
+// stale part at a time, each must be gone once "int v;" declares it.
+TEST_F(DeclarationsTest, FirstDeclarationClearsWhatAnUndeclaredSymbolHeld) {
+  struct Stale {
+    const char* part;
+    void (*set)(Symbol& s);
+  };
+  const Stale cases[] = {
+      {"value base", [](Symbol& s) { s.value.base = VarTypeSymbol(VAR_FLT); }},
+      {"value pointers", [](Symbol& s) { s.value.ptrs = 2; }},
+      {"value const", [](Symbol& s) { s.value.constBits = 1; }},
+      {"value reference", [](Symbol& s) { s.value.flags = QTF_REFERENCE; }},
+      {"value dimension", [](Symbol& s) { s.value.dims.New() = 4; }},
+      {"value template argument", [](Symbol& s) { s.value.templateArgs.New().setBase(VarTypeSymbol(VAR_INT)); }},
+      {"value bound parameter", [](Symbol& s) { s.value.boundParam = VarTypeSymbol(VAR_INT); }},
+      {"value template index", [](Symbol& s) { s.value.tmplIndex = 0; }},
+      {"parameters", [](Symbol& s) { Add(s.params, VarTypeSymbol(VAR_INT)); }},
+      {"overloads", [](Symbol& s) { Add(s.funcs, VarTypeSymbol(VAR_INT)); }},
+      {"template parameters", [](Symbol& s) { Add(s.templateParams, VarTypeSymbol(VAR_INT)); }},
+      {"initialized members", [](Symbol& s) { Add(s.initMembers, VarTypeSymbol(VAR_INT)); }},
+      {"members", [](Symbol& s) { s.members.New() = VarTypeSymbol(VAR_INT); }},
+      {"dependencies", [](Symbol& s) { s.dependencies.New() = VarTypeSymbol(VAR_INT); }},
+      {"bases", [](Symbol& s) { s.bases.New().setBase(VarTypeSymbol(VAR_INT)); }},
+      {"parent", [](Symbol& s) { s.parent = VarTypeSymbol(VAR_INT); }},
+      {"basic type", [](Symbol& s) { s.varType = VAR_INT; }},
+      {"access", [](Symbol& s) { s.access = 0; }},
+      {"pointer levels", [](Symbol& s) { s.funcPtrLevels = 1; }},
+      {"packing", [](Symbol& s) { s.pack = 1; }},
+      {"nameless counter", [](Symbol& s) { s.namelessCounter = 3; }},
+      {"nameless id", [](Symbol& s) { s.namelessId = 3; }},
+      {"frame offset", [](Symbol& s) { s.frameOffset = 16; }},
+      {"type range", [](Symbol& s) { s.typeStart = 5, s.typeEnd = 6; }},
+      {"name range", [](Symbol& s) { s.nameStart = 5, s.nameEnd = 6; }},
+      {"initializer range", [](Symbol& s) { s.initStart = 5, s.initEnd = 6; }},
+  };
+  for (const Stale& c : cases) {
+    SCOPED_TRACE(c.part);
+    SymbolPtr held;
+    held.require(u"v");
+    ASSERT_TRUE(held);
+    c.set(*held);
+    source({"int v;"}, true);
+    EXPECT_EQ(Dump("v"), "v var - : int t=0..0 n=1..1");
+    const Symbol& v = *held;
+    EXPECT_EQ(v.value.tmplIndex, TMPL_INDEX_NONE);
+    EXPECT_FALSE(v.value.boundParam);
+    EXPECT_EQ(v.funcs.elms() + v.templateParams.elms() + v.initMembers.elms() + v.members.elms() +
+                  v.dependencies.elms(),
+              0);
+    EXPECT_FALSE(v.parent);
+    EXPECT_EQ(v.varType, VAR_NONE);
+    EXPECT_EQ(v.access, 2);
+    EXPECT_EQ(v.funcPtrLevels, 0);
+    EXPECT_EQ(v.pack, DefaultPack);
+    EXPECT_EQ(v.namelessCounter + v.namelessId, 0u);
+    EXPECT_EQ(v.frameOffset, -1);
+    EXPECT_EQ(v.initStart, 0);
+    EXPECT_EQ(v.initEnd, -1);
+    sources.clear();
+  }
 }
 
 // Every symbol's token indexes lie inside its source's list.
