@@ -29,12 +29,7 @@ void SymbolPtr::release() {
 }
 
 SymbolPtr& SymbolPtr::set(Symbol* s) {
-  if (s != _s) {
-    IncRef(s);
-    Symbol* old = _s;
-    _s = s;
-    DecRef(old);
-  }
+  if (s != _s) Retarget(_s, s);
   return *this;
 }
 
