@@ -327,7 +327,7 @@ TEST_F(SymbolTest, KeysAndNamesReadTheCachedKey) {
 // for other threads afterwards.
 // A reference moved from one symbol to another counts the new one before
 // it lets go of the old one, in and out of a hold; symbols outside the cache
-// and permanent ones are not counted.
+// are not counted.
 TEST_F(SymbolTest, MovedReferencesCountBothSymbols) {
   for (Bool held : {false, true}) {
     std::unique_ptr<SymbolsHold> hold(held ? new SymbolsHold : nullptr);
@@ -348,12 +348,19 @@ TEST_F(SymbolTest, MovedReferencesCountBothSymbols) {
     p = a;
     EXPECT_EQ(Refs(a), 2) << held;
 
-    Symbol* kept = Symbols.require(u"MovedKept"); // uncounted use: permanent
+    Symbol* kept; // a keyword, held by others too
+    {
+      SymbolPtr k;
+      k.find(u"int");
+      kept = k;
+    }
+    ASSERT_NE(kept, nullptr) << held;
+    Int before = Refs(kept);
     p = kept;
-    EXPECT_EQ(Refs(kept), -1) << held;
+    EXPECT_EQ(Refs(kept), before + 1) << held;
     EXPECT_EQ(Refs(a), 1) << held;
     p = null;
-    EXPECT_EQ(Refs(kept), -1) << held;
+    EXPECT_EQ(Refs(kept), before) << held;
 
     // The last reference moved away destroys its symbol, and only after
     // the new one is counted: a child moved to its own parent keeps it.
