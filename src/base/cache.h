@@ -275,9 +275,6 @@ template <typename T> struct Cache : _Cache {
   T* require(CChar* file, CChar* path = null) { return static_cast<T*>(_Cache::require(file, path, false)); }
   CChar* name(const T* data, CChar* path = null) const { return _Cache::name(data, path); }
   T& lockedData(Int i) const { return *static_cast<T*>(_Cache::lockedData(i)); }
-  // Bytes from an element's header to its data: the same for every element,
-  // so that code reaching the header from the data needs no look-up.
-  static constexpr UInt dataOffset() { return DATA_OFFSET; }
 
  private:
   Load      _loadTyped;

@@ -106,7 +106,6 @@ struct _Memc {
   Bool loadRaw(File& f);
 
  private:
-  template <typename T> friend struct Memc; // its typed element access
   Int     _elms;
   UInt    _elmSize, _maxElms; // capacity: 0 or a power of two
   Ptr     _data;
@@ -142,42 +141,17 @@ template <typename T> struct Memc : _Memc {
     return *this;
   }
 
-  // Elements are always sizeof(T) bytes (only this constructor sets the
-  // size), so indexing needs no stored size, and construction and
-  // destruction call T's own functions in place. The callbacks still say
-  // whether they run at all: plain() switches them off.
-  ~Memc() {
-    if constexpr (ElmDel<T>() != null)
-      if (_del)
-        for (Int i = _elms - 1; i >= 0; i--) data()[i].~T();
-    _elms = 0; // the base frees the block, with nothing left to destroy
-  }
-
-  T* data() const { return static_cast<T*>(_data); }
-  T& operator[](Int i) const { return data()[i]; }
+  T* data() const { return static_cast<T*>(_Memc::data()); }
+  T& operator[](Int i) const { return *static_cast<T*>(_Memc::operator[](i)); }
   T& first() const { return *data(); }
-  T& last() const { return data()[_elms - 1]; }
+  T& last() const { return *static_cast<T*>(_Memc::last()); }
   T& operator()(Int i) { return *static_cast<T*>(_Memc::operator()(i)); }
-  T& New() {
-    if (UInt(_elms) < _maxElms) { // room left: constructed in place
-      T* e = data() + _elms++;
-      if constexpr (ElmNew<T>() != null)
-        if (_new) new (e) T();
-      return *e;
-    }
-    return *static_cast<T*>(newGrow());
-  }
+  T& New() { return *static_cast<T*>(_Memc::New()); }
   T& NewAt(Int i) { return *static_cast<T*>(_Memc::NewAt(i)); }
   Memc& setNum(Int n) { _Memc::setNum(n); return *this; }
   Memc& setNumZero(Int n) { _Memc::setNumZero(n); return *this; }
   Memc& reserve(Int n) { _Memc::reserve(n); return *this; }
-  Memc& clear() {
-    if constexpr (ElmDel<T>() != null)
-      if (_del)
-        for (Int i = _elms - 1; i >= 0; i--) data()[i].~T(); // the last first, as the untyped clear
-    _elms = 0;
-    return *this;
-  }
+  Memc& clear() { _Memc::clear(); return *this; }
   Memc& del() { _Memc::del(); return *this; }
 
   Memc& sort(Int compare(const T& a, const T& b), Bool reverse = false) {

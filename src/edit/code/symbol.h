@@ -121,7 +121,6 @@ struct Symbol {
   void viewName(const Str& storedKey);
   Bool nameIs(CChar8* text) const; // case-sensitive
   Bool declared() const { return declCount || fwdCount; }
-  Bool cached() const { return _cached; } // an element of Symbols, counted by its references
 
   // Display texts.
   CChar8* typeName() const;

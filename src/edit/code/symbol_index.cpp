@@ -56,12 +56,18 @@ struct Joined {
   }
 };
 
-_Cache::Elm& ElmOf(Symbol* s) {
-  return *reinterpret_cast<_Cache::Elm*>(reinterpret_cast<Byte*>(s) - Cache<Symbol>::dataOffset());
-}
+// Distance from a cache element's header to its data: the same for every
+// element of the cache.
+IntPtr ElmOffset = -1;
+
+_Cache::Elm& ElmOf(Symbol* s) { return *reinterpret_cast<_Cache::Elm*>(reinterpret_cast<Byte*>(s) - ElmOffset); }
 } // namespace
 
-void IndexSymbol(Symbol& s) { s._cached = true; }
+void IndexSymbol(Symbol& s) {
+  if (ElmOffset < 0) // the cache holds at least s now
+    ElmOffset = reinterpret_cast<Byte*>(&Symbols.lockedData(0)) - reinterpret_cast<Byte*>(&Symbols.lockedElm(0));
+  s._cached = true;
+}
 
 void UnindexSymbol(Symbol& s) { s._cached = false; }
 
@@ -133,21 +139,6 @@ template <void (*Count)(Symbol*)> [[gnu::noinline]] void InHold(Symbol* s) {
   SymbolsHold hold;
   Count(s);
 }
-
-// The counts of IncRef and DecRef once their checks have passed.
-void CountUp(Symbol* s) {
-  if (s->cached()) {
-    Int& refs = ElmOf(s).refs;
-    if (refs >= 0) refs++;
-  }
-}
-void CountDown(Symbol* s) {
-  if (!s->cached()) return;
-  Int& refs = ElmOf(s).refs;
-  if (refs > 1) refs--;
-  else if (refs == 1) Symbols.lockedDecRef(ElmOf(s)); // the last one: the cache destroys it
-  // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
-}
 } // namespace
 
 // An emptied cache (also while it destroys its elements) holds no symbol.
@@ -155,27 +146,19 @@ void CountDown(Symbol* s) {
 void IncRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
   if (HoldDepth <= 0) return InHold<IncRef>(s);
-  CountUp(s);
+  if (s->_cached) {
+    Int& refs = ElmOf(s).refs;
+    if (refs >= 0) refs++;
+  }
 }
 
 void DecRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
   if (HoldDepth <= 0) return InHold<DecRef>(s);
-  CountDown(s);
-}
-
-void Retarget(Symbol*& held, Symbol* s) {
-  Symbol* old = held;
-  // Under a hold with a filled cache both counts take the short path; the
-  // count that comes first cannot empty the cache.
-  if (HoldDepth <= 0 || !Symbols.elms()) {
-    IncRef(s);
-    held = s;
-    DecRef(old);
-    return;
-  }
-  if (s) CountUp(s);
-  held = s;
-  if (old) CountDown(old);
+  if (!s->_cached) return;
+  Int& refs = ElmOf(s).refs;
+  if (refs > 1) refs--;
+  else if (refs == 1) Symbols.lockedDecRef(ElmOf(s)); // the last one: the cache destroys it
+  // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
 }
 } // namespace MV

@@ -47,10 +47,6 @@ struct SymbolKeyHasher {
 // are accepted (and not counted). At zero the cache destroys the symbol.
 void IncRef(Symbol* s);
 void DecRef(Symbol* s);
-// held made to point at s, counted as IncRef(s), the assignment, then
-// DecRef of what it held: a reference moved to another symbol checks the
-// cache and the hold once.
-void Retarget(Symbol*& held, Symbol* s);
 
 // Holds the symbol cache's lock on this thread for a scope: parsing,
 // compiling and tearing down a project take some hundred thousand symbol

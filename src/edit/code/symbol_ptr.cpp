@@ -29,7 +29,12 @@ void SymbolPtr::release() {
 }
 
 SymbolPtr& SymbolPtr::set(Symbol* s) {
-  if (s != _s) Retarget(_s, s);
+  if (s != _s) {
+    IncRef(s);
+    Symbol* old = _s;
+    _s = s;
+    DecRef(old);
+  }
   return *this;
 }
 
