@@ -69,6 +69,7 @@ void BStr::copyTo(Str& s) const {
     s = asStr();
     return;
   }
+  if (_StrOps::OverwriteNonZero(s, _data, _length)) return; // the scratch has room: most tokens
   s.clear();
   for (Int i = 0, run = 0; i <= _length; i++)
     if (i == _length || !_data[i]) {

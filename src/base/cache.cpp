@@ -7,6 +7,7 @@
 #include "base/mlt.h"
 #include "base/char.h"
 #include "base/path.h"
+#include "base/str_ops.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "file/data_path.h"
@@ -592,11 +593,17 @@ Ptr _Cache::get(CChar* file, CChar* path, Bool counted, Place place) {
     }
     takeOut(elm);
   }
-  e._file = name;
   Place index;
   if (placed) { // name is file: not cached, and its place known
+    // A hashed search worked out the compared length, past which lies at
+    // most the one trailing separator it leaves out: the name is not
+    // measured again.
+    Int n = place.length;
+    if (n >= 0 && place.hash) _StrOps::Assign(e._file, name, name[n] ? n + 1 : n);
+    else e._file = name;
     insertAt(elm, place);
   } else {
+    e._file = name;
     if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
     insert(elm);
   }

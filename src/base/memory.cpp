@@ -14,13 +14,21 @@ namespace MV {
 namespace {
 std::atomic<bool> Counting{false};
 std::atomic<Long> LiveBytes{0}, PeakBytes{0}, Allocs{0};
-void CountBytes(CPtr block, Long sign) {
+// Out of line: Alloc and Free then keep nothing across the heap's call
+// but what they need themselves (most programs never count bytes).
+[[gnu::noinline]] void CountBytes(CPtr block, Long sign) {
   if (sign > 0) Allocs.fetch_add(1, std::memory_order_relaxed);
   const Long d = sign * Long(malloc_usable_size(const_cast<Ptr>(block)));
   const Long now = LiveBytes.fetch_add(d, std::memory_order_relaxed) + d;
   Long peak = PeakBytes.load(std::memory_order_relaxed);
   while (now > peak && !PeakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
   }
+}
+// A new block counted, given back: Alloc's last call, which keeps nothing
+// for after it.
+[[gnu::noinline]] Ptr Counted(Ptr block) {
+  CountBytes(block, 1);
+  return block;
 }
 } // namespace
 
@@ -61,7 +69,7 @@ Ptr Alloc(UIntPtr size) {
   Ptr p = size <= UIntPtr(PTRDIFF_MAX) ? std::malloc(size) : null;
   if (!p) _AllocFailed(size);
   App.memBlocks.fetch_add(1, std::memory_order_relaxed);
-  if (Counting.load(std::memory_order_relaxed)) CountBytes(p, 1);
+  if (Counting.load(std::memory_order_relaxed)) return Counted(p);
   return p;
 }
 
@@ -71,12 +79,24 @@ Ptr AllocZero(UIntPtr size) {
   return p;
 }
 
-void Free(Ptr& data) {
-  if (!data) return;
-  if (Counting.load(std::memory_order_relaxed)) CountBytes(data, -1);
-  std::free(data);
+namespace {
+// Forgotten and uncounted first, so that the heap's call comes last.
+void Release(Ptr& data, Ptr p) {
   data = null;
   App.memBlocks.fetch_sub(1, std::memory_order_relaxed);
+  std::free(p);
+}
+[[gnu::noinline]] void ReleaseCounted(Ptr& data, Ptr p) {
+  CountBytes(p, -1);
+  Release(data, p);
+}
+} // namespace
+
+void Free(Ptr& data) {
+  Ptr p = data;
+  if (!p) return;
+  if (Counting.load(std::memory_order_relaxed)) return ReleaseCounted(data, p);
+  Release(data, p);
 }
 
 void _Realloc(Ptr& data, UIntPtr size_new, UIntPtr size_old) {

@@ -36,18 +36,23 @@ Ptr _Memx::newSlotFor(UInt elm_size, ElmFunc new_elm) {
   return newSlot();
 }
 
+// The slot lists hold plain Ints (no callbacks): they are read and grown
+// as Int arrays, without the general element paths.
+static Int& IntAt(const _Memc& list, Int i) { return static_cast<Int*>(list.data())[i]; }
+
 Ptr _Memx::newSlot() {
   Int slot;
-  if (_free.elms()) {
-    slot = *static_cast<Int*>(_free.last());
-    _free.removeLast();
+  if (Int n = _free.elms()) {
+    slot = IntAt(_free, n - 1);
+    _free.setNum(n - 1);
   } else {
     slot = _abs.addNum(1);
   }
-  Int v = _valid.elms();
-  *static_cast<Int*>(_valid.New()) = slot;
-  slotIndex(slot) = v;
-  return absElm(slot);
+  Int v = _valid.addNum(1);
+  IntAt(_valid, v) = slot;
+  Ptr s = _abs[slot];
+  *static_cast<Int*>(s) = v; // the slot's header: its valid index
+  return static_cast<Byte*>(s) + _head;
 }
 
 Ptr _Memx::NewAt(Int i) {
@@ -71,8 +76,8 @@ void _Memx::swapOrder(Int a, Int b) {
 void _Memx::removeValid(Int i, Bool keep_order) {
   if (UInt(i) >= UInt(elms())) return;
   Int slot = validSlot(i);
-  Int f = _free.elms();
-  *static_cast<Int*>(_free.New()) = slot;
+  Int f = _free.addNum(1);
+  IntAt(_free, f) = slot;
   slotIndex(slot) = Int(UInt(f) + FREE_BIT);
   _valid.remove(i, keep_order);
   if (keep_order) {

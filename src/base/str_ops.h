@@ -188,6 +188,22 @@ struct _StrOps {
     return s;
   }
 
+  // The units of t[0 .. L-1] other than 0 written over s's text, in one
+  // pass, when its own buffer holds L + 1: what clearing s and appending
+  // the runs between the zeros gives, without a call per run. False, s
+  // unchanged, when the buffer is smaller (a borrowed text has none); t
+  // must not lie in s's buffer.
+  template <typename S> static Bool OverwriteNonZero(S& s, const C<S>* t, Int L) {
+    if (s._capacity < L + 1) return false;
+    C<S>* d = s._data;
+    Int   n = 0;
+    for (Int i = 0; i < L; i++)
+      if (C<S> c = t[i]) d[n++] = c;
+    d[n] = 0;
+    s._length = n;
+    return true;
+  }
+
   // Appending one character: grows the capacity by 32 when it is full.
   template <typename S> static S& AppendChar(S& s, C<S> c) {
     if (!c) return s;

@@ -941,6 +941,7 @@ TEST_F(CacheTest, NamesMadeWithTheirHashAreFoundEveryWay) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(Resources.elms(), 1);
     std::u16string name = c.name, slashed = name;
+    EXPECT_EQ(std::u16string(Resources.name(r)), name); // stored as given, a trailing separator too
     std::replace(slashed.begin(), slashed.end(), u'\\', u'/');
     std::vector<std::u16string> spellings = {name, slashed};
     if (name.back() != u'/') spellings.push_back(name + u"\\");

@@ -375,4 +375,54 @@ TEST(MemcValuesTest, IncludeHasToggleExcludeAndFindFromTheEnd) {
   EXPECT_TRUE(p.exclude(&a));
   EXPECT_EQ(p[0], &b);
 }
+
+// Element destructors that look back at their container: each clear and the
+// container's own end destroy the last element first while the count still
+// includes every element, and only then drop it to 0.
+struct Watcher;
+Memc<Watcher>*   Watched = nullptr;
+std::vector<Int> SeenCounts;
+struct Watcher {
+  ~Watcher() { SeenCounts.push_back(Watched->elms()); }
+};
+
+TEST_F(MemcTest, DestructorsSeeTheWholeCountUntilTheEnd) {
+  SeenCounts.clear();
+  {
+    Memc<Watcher> m;
+    Watched = &m;
+    m.setNum(3);
+    m.clear();
+    EXPECT_EQ(SeenCounts, (std::vector<Int>{3, 3, 3}));
+    EXPECT_EQ(m.elms(), 0);
+    SeenCounts.clear();
+    m.New();
+    m.New();
+  }
+  EXPECT_EQ(SeenCounts, (std::vector<Int>{2, 2}));
+  Watched = nullptr;
+}
+
+// A container switched to plain records neither constructs nor destroys,
+// whether an append fits the capacity or grows it.
+TEST_F(MemcTest, PlainRecordsAreNeitherMadeNorDestroyed) {
+  {
+    Memc<Tracked> m;
+    m.setNum(2); // made: 1 2
+    m.plain();
+    Tracked::log.clear();
+    m.New().id = 30; // the block is full: it grows
+    m.New().id = 40; // room left: in place
+    m.setNum(6);
+    EXPECT_TRUE(Tracked::log.empty());
+    EXPECT_EQ(m.elms(), 6);
+    EXPECT_EQ(m[2].id, 30);
+    EXPECT_EQ(m[3].id, 40);
+    m.clear();
+    m.New().id = 50;
+    EXPECT_EQ(m[0].id, 50);
+    EXPECT_TRUE(Tracked::log.empty());
+  }
+  EXPECT_TRUE(Tracked::log.empty());
+}
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bstr.h"
 #include "base/exit.h"
 #include "base/str.h"
 #include "base/str_ops.h"
@@ -486,6 +487,35 @@ TEST(Str, SplitPieces) {
     Memc<Str> pieces = Split(r.s, u',');
     ASSERT_EQ(pieces.elms(), Int(r.want.size())) << r.s;
     for (Int i = 0; i < pieces.elms(); i++) EXPECT_EQ(Txt(pieces[i]), r.want[i]) << r.s;
+  }
+}
+
+// A view copied into a scratch string: the text without its 0 units, in
+// the scratch's own buffer when that holds the view's units; otherwise the
+// runs between zeros are appended by the growth rule of appending.
+TEST(Str, ViewsCopiedIntoScratch) {
+  struct Case {
+    const char16_t*     scratch;
+    std::u16string      view;
+    const char*         text;
+    Int                 capacity;
+  } cases[] = {
+      {u"old text", u"abc", "abc", 9},
+      {u"old text", u"12345678", "12345678", 9},         // exactly L + 1
+      {u"old text", std::u16string(u"a\0bc", 4), "abc", 9},
+      {u"ab", u"abcdef", "abcdef", 6 + 17},               // grown as an append
+      {u"", std::u16string(u"a\0b", 3), "ab", 1 + 17},   // the first run grows it, the second fits
+      {u"xy", std::u16string(u"a\0bc", 4), "abc", 4 + 16}, // "a" fits 3, "bc" grows it
+      {u"xyz", u"", "", 4},
+  };
+  for (const Case& c : cases) {
+    Str s(c.scratch);
+    BStr v;
+    v.setBorrowed(c.view.data(), Int(c.view.size()));
+    v.copyTo(s);
+    EXPECT_EQ(Txt(Str8(s)), c.text) << c.text;
+    EXPECT_EQ(s.length(), Int(std::strlen(c.text))) << c.text;
+    EXPECT_EQ(Cap(s), c.capacity) << c.text;
   }
 }
 } // namespace

@@ -58,8 +58,9 @@ Symbol& Symbol::clear() {
 namespace {
 // Where a key's last part starts: after its last separator.
 Int NameStart(const Str& key) {
+  CChar* t = key(); // read in place: the loop stays inside the text
   for (Int i = key.length() - 1; i >= 0; i--)
-    if (key[i] == u'\\' || key[i] == u'/') return i + 1;
+    if (t[i] == u'\\' || t[i] == u'/') return i + 1;
   return 0;
 }
 } // namespace

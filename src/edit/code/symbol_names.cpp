@@ -1,5 +1,6 @@
 #include "edit/code/symbol_names.h"
 
+#include "base/str_ops.h"
 #include "base/text_number.h"
 #include "edit/code/symbol.h"
 #include "edit/code/symbol_index.h"
@@ -39,7 +40,7 @@ Str FreeKey(Str key, U64* hash = null) {
     for (Int i = 7; i >= 0; i--, bits >>= 4) id[i] = Char(DIGITS[bits & 15]); // as RandomId
     id[8] = 0;
     key.clip(head);
-    key += id;
+    _StrOps::Append(key, id, 8);
     U64 h = SymbolKeyHasher(hashed).add(id, 8).hash();
     if (!DeclaredIndexed(key(), key.length(), h)) {
       if (hash) *hash = h;

@@ -325,6 +325,62 @@ TEST_F(SymbolTest, KeysAndNamesReadTheCachedKey) {
 // The last reference to a symbol destroys it, and what it held goes with
 // it, whether or not the thread holds the cache; the cache's lock is free
 // for other threads afterwards.
+// A reference moved from one symbol to another counts the new one before
+// it lets go of the old one, in and out of a hold; symbols outside the cache
+// are not counted.
+TEST_F(SymbolTest, MovedReferencesCountBothSymbols) {
+  for (Bool held : {false, true}) {
+    std::unique_ptr<SymbolsHold> hold(held ? new SymbolsHold : nullptr);
+    SymbolPtr a, b;
+    a.require(u"MovedA");
+    b.require(u"MovedB");
+    SymbolPtr p(a);
+    EXPECT_EQ(Refs(a), 2) << held;
+    p = b;
+    EXPECT_EQ(Refs(a), 1) << held;
+    EXPECT_EQ(Refs(b), 2) << held;
+    p = b(); // the same symbol: nothing changes
+    EXPECT_EQ(Refs(b), 2) << held;
+
+    Symbol outside; // not an element of the cache
+    p = &outside;
+    EXPECT_EQ(Refs(b), 1) << held;
+    p = a;
+    EXPECT_EQ(Refs(a), 2) << held;
+
+    Symbol* kept; // a keyword, held by others too
+    {
+      SymbolPtr k;
+      k.find(u"int");
+      kept = k;
+    }
+    ASSERT_NE(kept, nullptr) << held;
+    Int before = Refs(kept);
+    p = kept;
+    EXPECT_EQ(Refs(kept), before + 1) << held;
+    EXPECT_EQ(Refs(a), 1) << held;
+    p = null;
+    EXPECT_EQ(Refs(kept), before) << held;
+
+    // The last reference moved away destroys its symbol, and only after
+    // the new one is counted: a child moved to its own parent keeps it.
+    SymbolPtr child;
+    child.require(u"MovedParent\\child");
+    {
+      SymbolPtr parent;
+      parent.require(u"MovedParent");
+      child->parent = parent;
+    }
+    EXPECT_EQ(Refs(child->parent), 1) << held;
+    Symbol* parent = child->parent;
+    child = parent;
+    EXPECT_FALSE(Cached(u"MovedParent\\child")) << held;
+    EXPECT_EQ(Refs(parent), 1) << held;
+    child.clear();
+    EXPECT_FALSE(Cached(u"MovedParent")) << held;
+  }
+}
+
 TEST_F(SymbolTest, ReleasingCascadesInAndOutOfAHold) {
   for (Bool held : {false, true}) {
     {
