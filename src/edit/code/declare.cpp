@@ -5,22 +5,6 @@
 #include "edit/code/symbol_names.h"
 
 namespace MV {
-namespace {
-// Whether Symbol::clear would leave s as it is: so is a symbol the cache has
-// just made, which most first declarations get. Only a symbol without a
-// source qualifies: its upper-case flag (which clear works out again) was
-// never read from a stored record, so it still matches the name.
-Bool AlreadyClear(const Symbol& s) {
-  const QualifiedType& v = s.value;
-  return !s.source && s.varType == VAR_NONE && s.access == 2 && !s.funcPtrLevels && s.pack == DefaultPack &&
-         !s.namelessCounter && !s.namelessId && !s.funcs.elms() && !s.templateParams.elms() && !s.params.elms() &&
-         !s.initMembers.elms() && !s.dependencies.elms() && !s.members.elms() && !s.bases.elms() && !v.base &&
-         !v.constBits && !v.ptrs && v.tmplIndex == TMPL_INDEX_NONE && !v.flags && !v.dims.elms() &&
-         !v.templateArgs.elms() && !v.boundParam && !s.parent && s.frameOffset == -1 && !s.typeStart && !s.nameStart &&
-         !s.initStart && s.typeEnd == -1 && s.nameEnd == -1 && s.initEnd == -1;
-}
-} // namespace
-
 CodeSource* TokenSource(const Token* t) { return t && t->line ? static_cast<CodeSource*>(t->line->source) : null; }
 
 Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, const Str& key, Symbol* parent, SYMBOL_TYPE kind, Int declToken,
@@ -31,7 +15,10 @@ Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, const Str& key, Symbol* par
     return null;
   }
   if (s->declCount == 1) {
-    if (!AlreadyClear(*s)) s->clear();
+    // Most first declarations get a symbol the cache has just made, clear
+    // already. One with a source may hold an upper-case flag read from a
+    // stored record, which clear works out again from the name.
+    if (s->source || !s->cleared()) s->clear();
     s->parent = parent;
     s->type = kind;
     s->varType = kind == SYMBOL_ENUM || kind == SYMBOL_ENUM_ELM ? VAR_ENUM : VAR_NONE;

@@ -55,6 +55,16 @@ Symbol& Symbol::clear() {
   return *this;
 }
 
+Bool Symbol::cleared() const {
+  const QualifiedType& v = value;
+  return varType == VAR_NONE && access == 2 && !funcPtrLevels && pack == DefaultPack && !namelessCounter &&
+         !namelessId && !funcs.elms() && !templateParams.elms() && !params.elms() && !initMembers.elms() &&
+         !dependencies.elms() && !members.elms() && !bases.elms() && !v.base && !v.constBits && !v.ptrs &&
+         v.tmplIndex == TMPL_INDEX_NONE && !v.flags && !v.dims.elms() && !v.templateArgs.elms() && !v.boundParam &&
+         !parent && frameOffset == -1 && !typeStart && !nameStart && !initStart && typeEnd == -1 && nameEnd == -1 &&
+         initEnd == -1;
+}
+
 namespace {
 // Where a key's last part starts: after its last separator.
 Int NameStart(const Str& key) {

@@ -113,6 +113,10 @@ struct Symbol {
   // Everything a declaration set up goes; type, counts, names, declToken and
   // source stay.
   Symbol& clear();
+  // Whether clear would change nothing but the upper-case flag, which stays
+  // right while the name does: a symbol the cache has just made is cleared
+  // already. Kept beside clear so that the two name the same fields.
+  Bool cleared() const;
   // Stores the key and its last part as the name; always true.
   Bool setName(const Str& fullKey);
   // As setName, for the key the symbol cache stores for this very element,
