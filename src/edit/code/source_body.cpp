@@ -24,7 +24,14 @@ Bool IsStatementKeyword(const Token* t) {
   return false;
 }
 
-Str Encountered(CChar8* text, const Token& t) { return Str(text) + t.text.asStr() + "'"; }
+// A bracket an earlier pass marked as a template's is quoted as the text has
+// it: the mark is the parser's, and the message of a later build must read
+// as the first did.
+Str Encountered(CChar8* text, const Token& t) {
+  if (t.isTemplateOpen()) return Str(text) + "<'";
+  if (t.isTemplateClose()) return Str(text) + ">'";
+  return Str(text) + t.text.asStr() + "'";
+}
 
 // One more parseCommand under way for as long as it lives.
 struct DepthStep {

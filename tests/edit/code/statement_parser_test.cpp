@@ -128,6 +128,34 @@ TEST_F(StatementParser, CommandTreesAndMessages) {
   }
 }
 
+// An earlier build marks a call's angle brackets as a template's; a message
+// quoting one shows the bracket that is in the text.
+TEST_F(StatementParser, MarkedTemplateBracketsAreQuotedAsWritten) {
+  struct Row {
+    const char* body;
+    Int         marked; // token from the body's start
+    Bool        open;
+    const char* messages;
+  };
+  const Row rows[] = {
+      {"if>(x);", 1, false, "'if' should be followed by '(' : \"if(..)\", while encountered '>'|1"},
+      {"if<(x);", 1, true, "'if' should be followed by '(' : \"if(..)\", while encountered '<'|1"},
+      {"for>(;;);", 1, false, "'for' should be followed by '(' : \"for(..)\", while encountered '>'|1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.body);
+    Edit::Source& s = source({"void f(){" + std::string(row.body) + "}"});
+    Token&        t = *s.tokens[5 + row.marked];
+    if (row.open) t.setTemplateOpen();
+    else t.setTemplateClose();
+    func = s.tokens[1]->symbol();
+    cmds.clear();
+    msgs.clear();
+    s.parseFuncBody(func, cmds, msgs);
+    EXPECT_EQ(messages(s), row.messages);
+  }
+}
+
 TEST_F(StatementParser, ParsedOncePerTokenization) {
   Edit::Source& s = body("x; y;");
   EXPECT_EQ(cmds.elms(), 2);
