@@ -57,19 +57,26 @@ BStr LiteralBody(const BStr& t, Char quote) {
   return body;
 }
 
+// A text of decimal digits alone (nearly every literal) read in place, as
+// TextULong reads it (no sign, base prefix or fraction to find; the same
+// 64-bit wrap). False for an empty text or any other character.
+Bool ReadDecimal(const BStr& t, U64& out) {
+  const Char* d = t.data();
+  const Int   n = t.length();
+  U64         u = 0;
+  Int         i = 0;
+  for (; i < n && d[i] >= u'0' && d[i] <= u'9'; i++) u = u * 10 + U64(d[i] - u'0');
+  if (n <= 0 || i != n) return false;
+  out = u;
+  return true;
+}
+
 // TextULong of a token's text; the usual short texts are read from a copy
 // on the stack instead of one on the heap.
 U64 TextULongOf(const BStr& t) {
-  Int n = t.length();
-  // Decimal digits alone (nearly every literal): read in place, as TextULong
-  // reads them (no sign, base prefix or fraction to find; the same wrap).
-  if (n > 0) {
-    const Char* d = t.data();
-    U64         u = 0;
-    Int         i = 0;
-    for (; i < n && d[i] >= u'0' && d[i] <= u'9'; i++) u = u * 10 + U64(d[i] - u'0');
-    if (i == n) return u;
-  }
+  U64 u;
+  if (ReadDecimal(t, u)) return u;
+  Int  n = t.length();
   Char buf[64];
   if (n <= 0 || n >= Int(sizeof(buf) / sizeof(buf[0]))) return TextULong(t.asStr()());
   std::memcpy(buf, t.data(), size_t(n) * sizeof(Char));
@@ -309,13 +316,9 @@ ULong RawValue(const Expression& e, Compiler& c) {
     // keeps its low 32 bits sign-extended, as the reading below gives them.
     if (t.isObj() && !e.symbol) {
       Int vt = t.base->varType;
-      if (vt == VAR_INT || vt == VAR_UINT || vt == VAR_LONG || vt == VAR_ULONG) {
-        const Char* d = e.text.data();
-        Int         n = e.text.length(), i = 0;
-        ULong       u = 0;
-        for (; i < n && d[i] >= u'0' && d[i] <= u'9'; i++) u = u * 10 + ULong(d[i] - u'0');
-        if (i == n) return vt == VAR_LONG || vt == VAR_ULONG ? u : ULong(Long(Int(UInt(u))));
-      }
+      U64 u;
+      if ((vt == VAR_INT || vt == VAR_UINT || vt == VAR_LONG || vt == VAR_ULONG) && ReadDecimal(e.text, u))
+        return vt == VAR_LONG || vt == VAR_ULONG ? u : ULong(Long(Int(UInt(u))));
     }
     if (t.isPtr()) return ULong(AsLong(e, c));
     if (t.isObj()) switch (t.base->varType) {
