@@ -114,114 +114,110 @@ Bool Expression::hasObjectValue() const {
 }
 
 namespace {
-// Up to three ASCII characters of an operator packed into one number, so
-// the priority is one switch instead of text comparisons (typing asks for
-// it for every operator token); 0 for anything longer or non-ASCII.
+// Up to three ASCII characters of an operator packed into one number; 0 for
+// anything longer, empty or not ASCII.
 constexpr UInt OperatorKey(const char* t) {
   UInt key = 0;
   for (Int i = 0; t[i]; i++) key |= UInt(Byte(t[i])) << (8 * i);
   return key;
 }
 UInt OperatorKey(const BStr& t) {
-  Int n = t.length();
-  if (n < 1 || n > 3) return 0;
+  const Int n = t.length();
+  if (UInt(n - 1) > 2) return 0;
+  const Char* d = t.data();
+  UInt        c0 = d[0], c1 = n > 1 ? d[1] : 1, c2 = n > 2 ? d[2] : 1; // 1: present, for the zero test
+  // One test for a unit outside ASCII or a zero unit among the text's.
+  if (((c0 | c1 | c2) > 0x7F) | !c0 | !c1 | !c2) return 0;
+  return c0 | (n > 1 ? c1 << 8 : 0) | (n > 2 ? c2 << 16 : 0);
+}
+
+// What an operator's text means to the parser and to typing, found in one
+// probe of a small table (typing and the parser ask for every operator
+// node): the packed key times a constant, its top bits the slot. Every
+// operator has a slot of its own; any other text meets a different key
+// there and gets the defaults.
+struct OperatorInfo {
   UInt key = 0;
-  for (Int i = 0; i < n; i++) {
-    Char c = t[i];
-    if (c == 0 || c > 0x7F) return 0;
-    key |= UInt(c) << (8 * i);
+  Byte priority = 1;
+  Bool left_to_right = true;
+  Byte code = OPC_NONE;
+};
+constexpr Int  OPERATOR_SLOT_BITS = 7;
+constexpr UInt OPERATOR_HASH = 0x1e7ec37bu;
+constexpr UInt OperatorSlot(UInt key) { return UInt(key * OPERATOR_HASH) >> (32 - OPERATOR_SLOT_BITS); }
+
+struct OperatorRow {
+  const char* text;
+  Byte        priority;
+  Bool        left_to_right;
+  Byte        code;
+};
+constexpr OperatorRow OPERATOR_ROWS[] = {
+    {".", 19, true, OPC_DOT}, {"->", 19, true, OPC_ARROW}, {"::", 19, true, OPC_SCOPE},
+    {"(", 18, true, OPC_NONE}, {")", 18, true, OPC_NONE}, {"[", 18, true, OPC_NONE}, {"]", 18, true, OPC_NONE},
+    {"<T", 18, true, OPC_NONE}, {"T>", 18, true, OPC_NONE}, {"++", 18, true, OPC_INC}, {"--", 18, true, OPC_DEC},
+    {"~", 17, false, OPC_COMPLEMENT}, {"!", 17, false, OPC_NOT},
+    {".*", 16, true, OPC_NONE}, {"->*", 16, true, OPC_NONE},
+    {"*", 15, true, OPC_MUL}, {"/", 15, true, OPC_DIV}, {"%", 15, true, OPC_MOD},
+    {"+", 14, true, OPC_ADD}, {"-", 14, true, OPC_SUB},
+    {"<<", 13, true, OPC_SHL}, {">>", 13, true, OPC_SHR},
+    {"<", 12, true, OPC_LESS}, {">", 12, true, OPC_GREATER}, {"<=", 12, true, OPC_LESS_EQUAL},
+    {">=", 12, true, OPC_GREATER_EQUAL},
+    {"==", 11, true, OPC_EQUAL}, {"!=", 11, true, OPC_NOT_EQUAL}, {"===", 11, true, OPC_SAME},
+    {"!!=", 11, true, OPC_NOT_SAME},
+    {"&", 10, true, OPC_AND}, {"^", 9, true, OPC_XOR}, {"|", 8, true, OPC_OR},
+    {"&&", 7, true, OPC_AND_AND}, {"^^", 6, true, OPC_XOR_XOR}, {"||", 5, true, OPC_OR_OR},
+    {"?", 4, false, OPC_QUESTION}, {":", 4, false, OPC_NONE},
+    {"=", 3, false, OPC_ASSIGN}, {"*=", 3, false, OPC_MUL_ASSIGN}, {"/=", 3, false, OPC_DIV_ASSIGN},
+    {"%=", 3, false, OPC_MOD_ASSIGN}, {"+=", 3, false, OPC_ADD_ASSIGN}, {"-=", 3, false, OPC_SUB_ASSIGN},
+    {"<<=", 3, false, OPC_SHL_ASSIGN}, {">>=", 3, false, OPC_SHR_ASSIGN}, {"&=", 3, false, OPC_AND_ASSIGN},
+    {"|=", 3, false, OPC_OR_ASSIGN}, {"^=", 3, false, OPC_XOR_ASSIGN},
+    {",", 2, true, OPC_COMMA},
+    {"[]", 1, true, OPC_INDEX}, {"()", 1, true, OPC_CALL},
+};
+
+struct OperatorTable {
+  OperatorInfo slots[1 << OPERATOR_SLOT_BITS];
+};
+constexpr Bool OperatorSlotsDistinct() {
+  for (const OperatorRow& a : OPERATOR_ROWS)
+    for (const OperatorRow& b : OPERATOR_ROWS)
+      if (&a != &b && OperatorSlot(OperatorKey(a.text)) == OperatorSlot(OperatorKey(b.text))) return false;
+  return true;
+}
+static_assert(OperatorSlotsDistinct(), "two operators share a slot: choose another OPERATOR_HASH");
+constexpr OperatorTable MakeOperatorTable() {
+  OperatorTable t{};
+  for (const OperatorRow& r : OPERATOR_ROWS) {
+    const UInt key = OperatorKey(r.text);
+    t.slots[OperatorSlot(key)] = {key, r.priority, r.left_to_right, r.code};
   }
-  return key;
+  return t;
+}
+constexpr OperatorTable OPERATORS = MakeOperatorTable();
+
+const OperatorInfo& FindOperator(const BStr& text) {
+  static constexpr OperatorInfo NONE{};
+  const UInt          key = OperatorKey(text);
+  const OperatorInfo& slot = OPERATORS.slots[OperatorSlot(key)];
+  return key && slot.key == key ? slot : NONE;
 }
 } // namespace
 
 Byte OperatorPriority(const BStr& t, Bool& left_to_right) {
-  left_to_right = true;
-  switch (OperatorKey(t)) {
-    case OperatorKey("."): case OperatorKey("->"): case OperatorKey("::"): return 19;
-    case OperatorKey("("): case OperatorKey(")"): case OperatorKey("["): case OperatorKey("]"):
-    case OperatorKey("<T"): case OperatorKey("T>"): case OperatorKey("++"): case OperatorKey("--"): return 18;
-    case OperatorKey(".*"): case OperatorKey("->*"): return 16;
-    case OperatorKey("*"): case OperatorKey("/"): case OperatorKey("%"): return 15;
-    case OperatorKey("+"): case OperatorKey("-"): return 14;
-    case OperatorKey("<<"): case OperatorKey(">>"): return 13;
-    case OperatorKey("<"): case OperatorKey(">"): case OperatorKey("<="): case OperatorKey(">="): return 12;
-    case OperatorKey("=="): case OperatorKey("!="): case OperatorKey("==="): case OperatorKey("!!="): return 11;
-    case OperatorKey("&"): return 10;
-    case OperatorKey("^"): return 9;
-    case OperatorKey("|"): return 8;
-    case OperatorKey("&&"): return 7;
-    case OperatorKey("^^"): return 6;
-    case OperatorKey("||"): return 5;
-    case OperatorKey(","): return 2;
-    default: break;
-  }
-  left_to_right = false;
-  switch (OperatorKey(t)) {
-    case OperatorKey("~"): case OperatorKey("!"): return 17;
-    case OperatorKey("?"): case OperatorKey(":"): return 4;
-    case OperatorKey("="): case OperatorKey("*="): case OperatorKey("/="): case OperatorKey("%="):
-    case OperatorKey("+="): case OperatorKey("-="): case OperatorKey("<<="): case OperatorKey(">>="):
-    case OperatorKey("&="): case OperatorKey("|="): case OperatorKey("^="): return 3;
-    default: break;
-  }
-  left_to_right = true;
-  return 1;
+  const OperatorInfo& o = FindOperator(t);
+  left_to_right = o.left_to_right;
+  return o.priority;
 }
 
-Byte OperatorCode(const BStr& t) {
-  switch (OperatorKey(t)) {
-    case OperatorKey("="): return OPC_ASSIGN;
-    case OperatorKey("*="): return OPC_MUL_ASSIGN;
-    case OperatorKey("/="): return OPC_DIV_ASSIGN;
-    case OperatorKey("%="): return OPC_MOD_ASSIGN;
-    case OperatorKey("+="): return OPC_ADD_ASSIGN;
-    case OperatorKey("-="): return OPC_SUB_ASSIGN;
-    case OperatorKey("<<="): return OPC_SHL_ASSIGN;
-    case OperatorKey(">>="): return OPC_SHR_ASSIGN;
-    case OperatorKey("&="): return OPC_AND_ASSIGN;
-    case OperatorKey("|="): return OPC_OR_ASSIGN;
-    case OperatorKey("^="): return OPC_XOR_ASSIGN;
-    case OperatorKey("*"): return OPC_MUL;
-    case OperatorKey("/"): return OPC_DIV;
-    case OperatorKey("%"): return OPC_MOD;
-    case OperatorKey("+"): return OPC_ADD;
-    case OperatorKey("-"): return OPC_SUB;
-    case OperatorKey("<<"): return OPC_SHL;
-    case OperatorKey(">>"): return OPC_SHR;
-    case OperatorKey("&"): return OPC_AND;
-    case OperatorKey("|"): return OPC_OR;
-    case OperatorKey("^"): return OPC_XOR;
-    case OperatorKey("<"): return OPC_LESS;
-    case OperatorKey(">"): return OPC_GREATER;
-    case OperatorKey("<="): return OPC_LESS_EQUAL;
-    case OperatorKey(">="): return OPC_GREATER_EQUAL;
-    case OperatorKey("=="): return OPC_EQUAL;
-    case OperatorKey("!="): return OPC_NOT_EQUAL;
-    case OperatorKey("==="): return OPC_SAME;
-    case OperatorKey("!!="): return OPC_NOT_SAME;
-    case OperatorKey("&&"): return OPC_AND_AND;
-    case OperatorKey("||"): return OPC_OR_OR;
-    case OperatorKey("^^"): return OPC_XOR_XOR;
-    case OperatorKey("!"): return OPC_NOT;
-    case OperatorKey("~"): return OPC_COMPLEMENT;
-    case OperatorKey("++"): return OPC_INC;
-    case OperatorKey("--"): return OPC_DEC;
-    case OperatorKey("."): return OPC_DOT;
-    case OperatorKey("->"): return OPC_ARROW;
-    case OperatorKey("::"): return OPC_SCOPE;
-    case OperatorKey(","): return OPC_COMMA;
-    case OperatorKey("?"): return OPC_QUESTION;
-    case OperatorKey("[]"): return OPC_INDEX;
-    case OperatorKey("()"): return OPC_CALL;
-    default: return OPC_NONE;
-  }
-}
+Byte OperatorCode(const BStr& t) { return FindOperator(t).code; }
 
 Expression& Expression::setPriority() {
   if (op) {
-    priority = OperatorPriority(text, left_to_right);
-    opCode = OperatorCode(text);
+    const OperatorInfo& o = FindOperator(text);
+    priority = o.priority;
+    left_to_right = o.left_to_right;
+    opCode = o.code;
   } else {
     priority = 0;
     left_to_right = true;

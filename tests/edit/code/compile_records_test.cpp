@@ -175,37 +175,42 @@ TEST_F(CompileRecordsTest, TreesGoWholeHoweverDeep) {
   EXPECT_EQ(Symbols.elms(), start); // every reference let go
 }
 
+namespace {
+// Every operator text with its priority, grouping and code, then texts of
+// no operator.
+struct OperatorRow {
+  const char16_t* text;
+  Byte            priority;
+  bool            left_to_right;
+  Byte            code;
+};
+const OperatorRow OPERATOR_ROWS[] = {
+    {u".", 19, true, OPC_DOT},           {u"->", 19, true, OPC_ARROW},        {u"::", 19, true, OPC_SCOPE},
+    {u"(", 18, true, OPC_NONE},          {u")", 18, true, OPC_NONE},          {u"[", 18, true, OPC_NONE},
+    {u"]", 18, true, OPC_NONE},          {u"<T", 18, true, OPC_NONE},         {u"T>", 18, true, OPC_NONE},
+    {u"++", 18, true, OPC_INC},          {u"--", 18, true, OPC_DEC},          {u"~", 17, false, OPC_COMPLEMENT},
+    {u"!", 17, false, OPC_NOT},          {u".*", 16, true, OPC_NONE},         {u"->*", 16, true, OPC_NONE},
+    {u"*", 15, true, OPC_MUL},           {u"/", 15, true, OPC_DIV},           {u"%", 15, true, OPC_MOD},
+    {u"+", 14, true, OPC_ADD},           {u"-", 14, true, OPC_SUB},           {u"<<", 13, true, OPC_SHL},
+    {u">>", 13, true, OPC_SHR},          {u"<", 12, true, OPC_LESS},          {u">", 12, true, OPC_GREATER},
+    {u"<=", 12, true, OPC_LESS_EQUAL},   {u">=", 12, true, OPC_GREATER_EQUAL}, {u"==", 11, true, OPC_EQUAL},
+    {u"!=", 11, true, OPC_NOT_EQUAL},    {u"===", 11, true, OPC_SAME},        {u"!!=", 11, true, OPC_NOT_SAME},
+    {u"&", 10, true, OPC_AND},           {u"^", 9, true, OPC_XOR},            {u"|", 8, true, OPC_OR},
+    {u"&&", 7, true, OPC_AND_AND},       {u"^^", 6, true, OPC_XOR_XOR},       {u"||", 5, true, OPC_OR_OR},
+    {u"?", 4, false, OPC_QUESTION},      {u":", 4, false, OPC_NONE},          {u"=", 3, false, OPC_ASSIGN},
+    {u"*=", 3, false, OPC_MUL_ASSIGN},   {u"/=", 3, false, OPC_DIV_ASSIGN},   {u"%=", 3, false, OPC_MOD_ASSIGN},
+    {u"+=", 3, false, OPC_ADD_ASSIGN},   {u"-=", 3, false, OPC_SUB_ASSIGN},   {u"<<=", 3, false, OPC_SHL_ASSIGN},
+    {u">>=", 3, false, OPC_SHR_ASSIGN},  {u"&=", 3, false, OPC_AND_ASSIGN},   {u"|=", 3, false, OPC_OR_ASSIGN},
+    {u"^=", 3, false, OPC_XOR_ASSIGN},   {u",", 2, true, OPC_COMMA},          {u"[]", 1, true, OPC_INDEX},
+    {u"()", 1, true, OPC_CALL},          {u"#", 1, true, OPC_NONE},           {u"{", 1, true, OPC_NONE},
+    {u"", 1, true, OPC_NONE},            {u"<<<", 1, true, OPC_NONE},         {u"->**", 1, true, OPC_NONE},
+    {u"\u00AB", 1, true, OPC_NONE},      {u"=\u0100", 1, true, OPC_NONE},     {u"==\u0100", 1, true, OPC_NONE},
+};
+} // namespace
+
 TEST_F(CompileRecordsTest, OperatorPrecedence) {
-  struct Row {
-    const char16_t* text;
-    Byte            priority;
-    bool            left_to_right;
-    Byte            code;
-  };
-  const Row rows[] = {
-      {u".", 19, true, OPC_DOT},           {u"->", 19, true, OPC_ARROW},        {u"::", 19, true, OPC_SCOPE},
-      {u"(", 18, true, OPC_NONE},          {u")", 18, true, OPC_NONE},          {u"[", 18, true, OPC_NONE},
-      {u"]", 18, true, OPC_NONE},          {u"<T", 18, true, OPC_NONE},         {u"T>", 18, true, OPC_NONE},
-      {u"++", 18, true, OPC_INC},          {u"--", 18, true, OPC_DEC},          {u"~", 17, false, OPC_COMPLEMENT},
-      {u"!", 17, false, OPC_NOT},          {u".*", 16, true, OPC_NONE},         {u"->*", 16, true, OPC_NONE},
-      {u"*", 15, true, OPC_MUL},           {u"/", 15, true, OPC_DIV},           {u"%", 15, true, OPC_MOD},
-      {u"+", 14, true, OPC_ADD},           {u"-", 14, true, OPC_SUB},           {u"<<", 13, true, OPC_SHL},
-      {u">>", 13, true, OPC_SHR},          {u"<", 12, true, OPC_LESS},          {u">", 12, true, OPC_GREATER},
-      {u"<=", 12, true, OPC_LESS_EQUAL},   {u">=", 12, true, OPC_GREATER_EQUAL}, {u"==", 11, true, OPC_EQUAL},
-      {u"!=", 11, true, OPC_NOT_EQUAL},    {u"===", 11, true, OPC_SAME},        {u"!!=", 11, true, OPC_NOT_SAME},
-      {u"&", 10, true, OPC_AND},           {u"^", 9, true, OPC_XOR},            {u"|", 8, true, OPC_OR},
-      {u"&&", 7, true, OPC_AND_AND},       {u"^^", 6, true, OPC_XOR_XOR},       {u"||", 5, true, OPC_OR_OR},
-      {u"?", 4, false, OPC_QUESTION},      {u":", 4, false, OPC_NONE},          {u"=", 3, false, OPC_ASSIGN},
-      {u"*=", 3, false, OPC_MUL_ASSIGN},   {u"/=", 3, false, OPC_DIV_ASSIGN},   {u"%=", 3, false, OPC_MOD_ASSIGN},
-      {u"+=", 3, false, OPC_ADD_ASSIGN},   {u"-=", 3, false, OPC_SUB_ASSIGN},   {u"<<=", 3, false, OPC_SHL_ASSIGN},
-      {u">>=", 3, false, OPC_SHR_ASSIGN},  {u"&=", 3, false, OPC_AND_ASSIGN},   {u"|=", 3, false, OPC_OR_ASSIGN},
-      {u"^=", 3, false, OPC_XOR_ASSIGN},   {u",", 2, true, OPC_COMMA},          {u"[]", 1, true, OPC_INDEX},
-      {u"()", 1, true, OPC_CALL},          {u"#", 1, true, OPC_NONE},           {u"{", 1, true, OPC_NONE},
-      {u"", 1, true, OPC_NONE},            {u"<<<", 1, true, OPC_NONE},         {u"->**", 1, true, OPC_NONE},
-      {u"\u00AB", 1, true, OPC_NONE},      {u"=\u0100", 1, true, OPC_NONE},     {u"==\u0100", 1, true, OPC_NONE},
-  };
   Int seen[256] = {};
-  for (const Row& r : rows) {
+  for (const OperatorRow& r : OPERATOR_ROWS) {
     Expression e;
     e.text.setBorrowed(r.text);
     e.op = true;
@@ -234,6 +239,53 @@ TEST_F(CompileRecordsTest, OperatorPrecedence) {
     EXPECT_EQ(Int(e.opCode), Int(OPC_NONE));
   }
   for (Int code = OPC_ASSIGN; code < OPC_PRIMITIVE_END; code++) EXPECT_EQ(seen[code], 1) << code;
+}
+
+// Every other short text, zero and non-ASCII units among them, is no
+// operator: none may be taken for one whose text it resembles.
+TEST_F(CompileRecordsTest, OtherTextsAreNoOperators) {
+  const std::u16string opChars = u"!%&()*+,-./:<=>?[]^|~T{}#a";
+  std::vector<std::u16string> texts;
+  for (Int a = 0; a <= 0x80; a++) {
+    texts.push_back(std::u16string(1, char16_t(a)));
+    for (Int b = 0; b <= 0x80; b++) texts.push_back(std::u16string{char16_t(a), char16_t(b)});
+  }
+  for (char16_t a : opChars)
+    for (char16_t b : opChars)
+      for (char16_t c : opChars + u'\0') texts.push_back(std::u16string{a, b, c});
+  texts.push_back(std::u16string{u'=', u'=', u'\0'});
+  texts.push_back(std::u16string{u'-', u'>', char16_t(0x12A)});
+  Int checked = 0;
+  for (const std::u16string& t : texts) {
+    const OperatorRow* row = nullptr;
+    for (const OperatorRow& r : OPERATOR_ROWS)
+      if (t == r.text) row = &r;
+    BStr text;
+    text.setBorrowed(t.data(), Int(t.size()));
+    Bool       ltr = false;
+    const Byte priority = OperatorPriority(text, ltr);
+    const Byte code = OperatorCode(text);
+    const std::string shown = Txt(text.asStr());
+    if (row) {
+      EXPECT_EQ(priority, row->priority) << shown;
+      EXPECT_EQ(ltr, row->left_to_right) << shown;
+      EXPECT_EQ(Int(code), Int(row->code)) << shown;
+      checked++;
+    } else {
+      EXPECT_EQ(priority, 1) << shown << " length " << t.size();
+      EXPECT_TRUE(ltr) << shown << " length " << t.size();
+      EXPECT_EQ(Int(code), Int(OPC_NONE)) << shown << " length " << t.size();
+    }
+  }
+  Int expected = 0; // the rows' ASCII texts of one to three units were all among the texts
+  for (const OperatorRow& r : OPERATOR_ROWS) {
+    const std::u16string t = r.text;
+    Bool ascii = t.size() >= 1 && t.size() <= 3;
+    for (char16_t u : t) ascii = ascii && u < 0x80;
+    expected += ascii;
+  }
+  EXPECT_EQ(checked, expected);
+  EXPECT_GE(checked, 52);
 }
 
 TEST_F(CompileRecordsTest, FreshRecordsAndSwappedNodes) {
