@@ -1,5 +1,7 @@
 #include "edit/code/expression.h"
 
+#include <new>
+
 #include "base/reorder.h"
 
 namespace MV {
@@ -16,33 +18,84 @@ void MoveExpressions(Mems<Expression>& from, Memc<Expression>& to) {
 // trees (nearly all) go recursively, which needs no allocation; below a
 // bounded depth the nodes are gathered into one list instead of destroying
 // each other recursively.
+//
+// Below the node being destroyed, each node is released field by field in
+// the order its destructor would go, and its list's block handed back with
+// no destructor run: most nodes hold only symbols, so one test skips the
+// child lists and one the rarely used fields (bound parameter, template
+// arguments, dimensions, an owned text).
 namespace {
 constexpr Int RECURSIVE_DESTRUCTION_DEPTH = 256;
 thread_local Int DestructionDepth = 0;
+
+Bool HasChildren(const Expression& e) {
+  return (UIntPtr(e.parent.data()) | UIntPtr(e.func.data()) | UIntPtr(e.params.data())) != 0;
+}
+
+[[gnu::cold, gnu::noinline]] void ReleaseDeep(Expression& e) {
+  Memc<Expression> pending;
+  MoveExpressions(e.parent, pending);
+  MoveExpressions(e.func, pending);
+  MoveExpressions(e.params, pending);
+  while (pending.elms()) {
+    Expression next;
+    Swap(&next, &pending.last(), sizeof(Expression));
+    pending.removeLast();
+    MoveExpressions(next.parent, pending);
+    MoveExpressions(next.func, pending);
+    MoveExpressions(next.params, pending);
+  }
+}
+
+[[gnu::cold, gnu::noinline]] void ReleaseRareFields(Expression& e) {
+  e.type.~QualifiedType();
+  e.text.~BStr();
+}
+
+void ReleaseChildren(Expression& e, Int depth);
+
+// Ends e's life: every field released, the storage left raw.
+void ReleaseNode(Expression& e, Int depth) {
+  if (HasChildren(e)) {
+    if (depth < RECURSIVE_DESTRUCTION_DEPTH) ReleaseChildren(e, depth + 1);
+    else ReleaseDeep(e);
+  }
+  const Bool rare = (UIntPtr(static_cast<Symbol*>(e.type.boundParam)) | UIntPtr(e.type.templateArgs.data()) |
+                     UIntPtr(e.type.dims.data()) | UIntPtr(e.text.owned())) != 0;
+  e.mem.symbol.~SymbolPtr();
+  e.symbol.~SymbolPtr();
+  if (rare) ReleaseRareFields(e);
+  else e.type.base.~SymbolPtr(); // the type's other fields hold nothing
+}
+
+void ReleaseList(Mems<Expression>& list, Int depth) {
+  Expression* block = list.data();
+  if (!block) return;
+  const Int n = list.elms();
+  for (Int i = n - 1; i >= 0; i--) ReleaseNode(block[i], depth); // the order a list destroys its elements
+  new (&list) Mems<Expression>(); // its elements are gone already
+  ExpressionPool::Give(block, n);
+}
+
+void ReleaseChildren(Expression& e, Int depth) {
+  ReleaseList(e.parent, depth);
+  ReleaseList(e.func, depth);
+  ReleaseList(e.params, depth);
+}
 } // namespace
 
 Expression::~Expression() {
-  if (!parent.elms() && !func.elms() && !params.elms()) return;
-  if (DestructionDepth < RECURSIVE_DESTRUCTION_DEPTH) {
-    DestructionDepth++;
-    parent.del();
-    func.del();
-    params.del();
-    DestructionDepth--;
+  if (!HasChildren(*this)) return;
+  // Nodes released meanwhile by other means (a symbol that goes with its
+  // last reference) take the gathering path: the depth stays bounded.
+  const Int depth = DestructionDepth;
+  if (depth >= RECURSIVE_DESTRUCTION_DEPTH) {
+    ReleaseDeep(*this);
     return;
   }
-  Memc<Expression> pending;
-  MoveExpressions(parent, pending);
-  MoveExpressions(func, pending);
-  MoveExpressions(params, pending);
-  while (pending.elms()) {
-    Expression e;
-    Swap(&e, &pending.last(), sizeof(Expression));
-    pending.removeLast();
-    MoveExpressions(e.parent, pending);
-    MoveExpressions(e.func, pending);
-    MoveExpressions(e.params, pending);
-  }
+  DestructionDepth = RECURSIVE_DESTRUCTION_DEPTH;
+  ReleaseChildren(*this, depth + 1);
+  DestructionDepth = depth;
 }
 
 void Swap(Expression& a, Expression& b) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/app.h"
 #include "edit/code/command.h"
 #include "edit/code/compiler.h"
 #include "edit/code/symbol.h"
@@ -126,6 +127,46 @@ TEST_F(CompileRecordsTest, WhereAStatementStarts) {
   EXPECT_EQ(fresh.label, -1);
   EXPECT_EQ(fresh.next_label, -1);
   EXPECT_EQ(fresh.code_pos, 0);
+}
+
+// Nodes below the one destroyed give back every symbol and block they hold,
+// whichever fields hold them: the ones nearly every node uses and the rare
+// ones (bound parameter, template arguments, dimensions, an owned text).
+TEST_F(CompileRecordsTest, TreesLetGoOfEveryField) {
+  enum Field { NONE, BOUND, TEMPLATE_ARGS, DIMS, OWNED_TEXT, ALL };
+  for (Field field : {NONE, BOUND, TEMPLATE_ARGS, DIMS, OWNED_TEXT, ALL}) {
+    SCOPED_TRACE(int(field));
+    const Int symbols = Symbols.elms();
+    {
+      SymbolDeclPtr held;
+      held.declare(u"TreeFieldSym");
+      const Int blocks = App.memBlocks;
+      {
+        Expression root;
+        root.func.setNum(1);
+        Expression& f = root.func[0];
+        f.params.setNum(3);
+        f.parent.setNum(1);
+        for (Int i = 0; i < 3; i++) {
+          Expression& e = f.params[i];
+          e.symbol = held();
+          e.type.base = held();
+          e.mem.symbol = held();
+          if (i != 1) continue; // its neighbours hold the common fields only
+          if (field == BOUND || field == ALL) e.type.boundParam = held();
+          if (field == TEMPLATE_ARGS || field == ALL) e.type.templateArgs.New().base = held();
+          if (field == DIMS || field == ALL) e.type.dims.setNum(2);
+          if (field == OWNED_TEXT || field == ALL) e.text.set(u"owned");
+          e.params.setNum(1); // and a child of its own
+          e.params[0].symbol = held();
+        }
+        f.parent[0].type.base = held();
+      }
+      EXPECT_EQ(App.memBlocks, blocks); // every block freed
+      EXPECT_GT(held->declCount, 0);
+    }
+    EXPECT_EQ(Symbols.elms(), symbols); // every reference let go
+  }
 }
 
 TEST_F(CompileRecordsTest, TreesGoWholeHoweverDeep) {
