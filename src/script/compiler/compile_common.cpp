@@ -58,16 +58,24 @@ Int NoOperatorFound(Compiler& c, Token* at) {
   return QuietFailure(c, u"No function/operator found able to process command", at);
 }
 
+namespace {
+// A node that had operands: exchanged with them (rare, so out of the way of
+// the usual path).
+[[gnu::noinline]] void SwapOperands(Expression& f, std::initializer_list<Expression*> operands) {
+  f.params.setNum(Int(operands.size()));
+  Int i = 0;
+  for (Expression* e : operands) Swap(f.params[i++], *e);
+}
+} // namespace
+
 Expression& MakeOperation(Expression& r, CChar* op, Token* at, std::initializer_list<Expression*> operands) {
   r.func.setNum(1);
   Expression& f = r.func[0];
   if (op) SetOperatorText(f, op);
   f.origin = at;
   r.origin = at;
-  if (f.params.elms()) { // a node that had operands: exchanged with them
-    f.params.setNum(Int(operands.size()));
-    Int i = 0;
-    for (Expression* e : operands) Swap(f.params[i++], *e);
+  if (f.params.elms()) {
+    SwapOperands(f, operands);
     return f;
   }
   // Each operand's bytes move into the new list once and an empty node is

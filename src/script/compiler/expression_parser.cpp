@@ -126,7 +126,7 @@ Bool NeighboursAllow(NodeList l, Int before, Int after, Int priority, Bool leftT
   return leftToRight ? b < priority && a <= priority : b <= priority && a < priority;
 }
 
-void InternalError(Compiler& c, CChar* what, Token* at) {
+[[gnu::cold, gnu::noinline]] void InternalError(Compiler& c, CChar* what, Token* at) {
   assert(!"the expression parser's list is inconsistent");
   CompileError(c, Str(u"Internal compiler error: ") + what, at);
 }
@@ -224,8 +224,9 @@ struct Parse {
   }
 
   // A class object before "->" whose class has "operator->": that
-  // operator's result, one pointer level in.
-  void arrowOperator(Expression& left) {
+  // operator's result, one pointer level in. Out of line, as member() is:
+  // the name pass runs on every list, these only when a member is named.
+  [[gnu::noinline]] void arrowOperator(Expression& left) {
     if (!left.instance || !left.type.isObj() || !left.type.base || left.type.base->type != SYMBOL_CLASS) return;
     SymbolPtr op = FindChild(u"operator->", left.type.base, &left.type.templateArgs, true, true);
     if (!op || op->type != SYMBOL_FUNC_LIST) return;
@@ -245,7 +246,7 @@ struct Parse {
   }
 
   // The member named after a member operator at i.
-  Int member(Int i) {
+  [[gnu::noinline]] Int member(Int i) {
     Expression& nameNode = l[i + 1];
     Bool        leading = i == 0 || l[i - 1].op;
     Symbol*     cls = null;

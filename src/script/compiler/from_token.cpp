@@ -60,7 +60,9 @@ void TypeNumber(Expression& e, Compiler& c) {
   SetTemporary(e, true, c);
 }
 
-void TypeCharacter(Expression& e, Int varType, Compiler& c) {
+// Characters and strings out of line: numbers and names, nearly every
+// token, then find their path without these bodies between.
+[[gnu::noinline]] void TypeCharacter(Expression& e, Int varType, Compiler& c) {
   SetBasicType(e, varType);
   SetTemporary(e, true, c);
   Int count = 0;
@@ -69,7 +71,7 @@ void TypeCharacter(Expression& e, Int varType, Compiler& c) {
   else if (count > 1) CompileError(c, u"Too many characters in character literal", e.origin);
 }
 
-void TypeString(Expression& e, Int varType, Compiler& c) {
+[[gnu::noinline]] void TypeString(Expression& e, Int varType, Compiler& c) {
   e.type.clear(true);
   e.type.setBase(VarTypeSymbol(varType));
   e.type.dims.setNum(1);
