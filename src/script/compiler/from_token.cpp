@@ -92,14 +92,23 @@ Expression& FromToken(Expression& e, Token& t, Compiler& c, Bool atCursor) {
   else e.text.setBorrowed(t.text.data(), t.text.length());
   e.origin = &t;
   e.target = atCursor;
-  switch (t.type) {
-    case TOKEN_OPERATOR: MarkOperator(e); return e; // the token's own text
-    case TOKEN_NUMBER: TypeNumber(e, c); return e;
-    case TOKEN_CHAR8: TypeCharacter(e, VAR_CHAR8, c); return e;
-    case TOKEN_CHAR16: TypeCharacter(e, VAR_CHAR, c); return e;
-    case TOKEN_TEXT8: TypeString(e, VAR_CHAR8, c); return e;
-    case TOKEN_TEXT16: TypeString(e, VAR_CHAR, c); return e;
-    default: break;
+  // Tests in the order of how often each kind comes, not a switch: its
+  // jump changed target from nearly every token to the next.
+  if (t.type == TOKEN_OPERATOR) {
+    MarkOperator(e); // the token's own text
+    return e;
+  }
+  if (t.type == TOKEN_NUMBER) {
+    TypeNumber(e, c);
+    return e;
+  }
+  static_assert(TOKEN_TEXT16 == TOKEN_TEXT8 + 1 && TOKEN_CHAR8 == TOKEN_TEXT8 + 2 && TOKEN_CHAR16 == TOKEN_TEXT8 + 3,
+                "the literal kinds lie together");
+  if (t.type >= TOKEN_TEXT8 && t.type <= TOKEN_CHAR16) {
+    const Int narrow = t.type == TOKEN_TEXT8 || t.type == TOKEN_CHAR8 ? VAR_CHAR8 : VAR_CHAR;
+    if (t.type >= TOKEN_CHAR8) TypeCharacter(e, narrow, c);
+    else TypeString(e, narrow, c);
+    return e;
   }
   if (t.text == "this") {
     if (SetThis(e, t.parent, &t, c)) TakeAddress(e, c);
