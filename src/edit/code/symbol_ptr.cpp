@@ -30,10 +30,9 @@ void SymbolPtr::release() {
 
 SymbolPtr& SymbolPtr::set(Symbol* s) {
   if (s != _s) {
-    IncRef(s);
     Symbol* old = _s;
     _s = s;
-    DecRef(old);
+    Retarget(s, old);
   }
   return *this;
 }
