@@ -144,8 +144,8 @@ Int ReadQualifiers(const Memc<Token*>& tokens, Int i, Symbol* space, Str& scratc
     t->text.copyTo(scratch);
     SymbolPtr s = qual ? FindChild(scratch, qual) : FindSymbol(scratch, space, UsingSpaces());
     if (!s || !(s->type == SYMBOL_CLASS || s->type == SYMBOL_NAMESPACE)) return i;
-    t->symbol = s;
     qual = s;
+    t->symbol = static_cast<SymbolPtr&&>(s); // the look-up's reference, handed over
     i = next + 1;
   }
 }

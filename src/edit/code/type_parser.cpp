@@ -191,10 +191,10 @@ Symbol* ParseType(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol* spac
       else if (own && !(own->flags & SYMF_NAMELESS) && t->text == own->name) s = own;
       else {
         t->text.copyTo(scratch);
-        SymbolPtr found = first ? (outer ? FindChild(scratch, null) : FindSymbol(scratch, space, UsingSpaces()))
-                                : FindChild(scratch, cur, null, true, search_self);
-        s = found;
-        t->symbol = s;
+        // The look-up's reference becomes the token's (it held none).
+        t->symbol = first ? (outer ? FindChild(scratch, null) : FindSymbol(scratch, space, UsingSpaces()))
+                          : FindChild(scratch, cur, null, true, search_self);
+        s = t->symbol;
       }
       if (!s) return null;
       if (lastNameIndex) *lastNameIndex = i;
