@@ -57,8 +57,9 @@ void TakeBody(const Memc<Token*>& tokens, Int& i, Symbol* func) {
 
 // The text of tokens from..to with each name of an initialized variable
 // replaced by its initializer, so that the calculator can size arrays
-// given by named constants (char name[NAME_LENGTH]); text when none.
-Str ConstantsResolved(const Memc<Token*>& tokens, Int from, Int to, const Str& text) {
+// given by named constants (char name[NAME_LENGTH]); text when none. Out of
+// line, as the array declarators that need it are few.
+[[gnu::noinline]] Str ConstantsResolved(const Memc<Token*>& tokens, Int from, Int to, const Str& text) {
   Str  out;
   Bool replaced = false;
   for (Int k = from; k <= to; k++) {

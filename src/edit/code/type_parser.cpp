@@ -69,8 +69,9 @@ Symbol* KeywordRun(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol* fir
 }
 
 // The argument list at index (a '<'): false when it ends in anything but
-// ',' or '>'.
-Bool ParseTemplateArgs(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol* space, Symbol* component,
+// ',' or '>'. Out of line: most names have none, and its body inlined would
+// spread the type parser's common path over more cache lines.
+[[gnu::noinline]] Bool ParseTemplateArgs(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol* space, Symbol* component,
                        Memc<QualifiedType>& args, RecursionGuard& guard) {
   tokens[i]->setTemplateOpen();
   tokens[i]->parent = space;
