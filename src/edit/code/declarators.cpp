@@ -506,8 +506,10 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
     // 6. the symbol
     Symbol* key_parent = decl_space ? decl_space->firstNonTransparent() : null;
     Int     decl_token = name_at >= 0 ? name_at : i;
-    Symbol* sym = DeclareSymbol(declared, MemberSymbol(key_parent, *name_text), decl_space,
-                                is_typedef ? SYMBOL_TYPEDEF : SYMBOL_VAR, decl_token, source);
+    Bool    made = false;
+    Symbol* named = MemberSymbol(key_parent, *name_text, made);
+    Symbol* sym =
+        DeclareSymbol(declared, named, decl_space, is_typedef ? SYMBOL_TYPEDEF : SYMBOL_VAR, decl_token, source, made);
     if (!sym) return;
     Bool first = sym->declCount == 1;
     // A nameless parameter's made-up name is never offered in completion lists.

@@ -10,13 +10,14 @@ namespace MV {
 CodeSource* TokenSource(const Token* t) { return t && t->line ? static_cast<CodeSource*>(t->line->source) : null; }
 
 namespace {
-// The first declaration's set-up of s, just declared once more.
-Symbol* SetUpDeclared(Symbol* s, Symbol* parent, SYMBOL_TYPE kind, Int declToken, CodeSource* source) {
+// The first declaration's set-up of s, just declared once more; made: the
+// cache has just made it.
+Symbol* SetUpDeclared(Symbol* s, Symbol* parent, SYMBOL_TYPE kind, Int declToken, CodeSource* source, Bool made) {
   if (s->declCount == 1) {
     // Most first declarations get a symbol the cache has just made, clear
     // already. One with a source may hold an upper-case flag read from a
     // stored record, which clear works out again from the name.
-    if (s->source || !s->cleared()) s->clear();
+    if (!made && (s->source || !s->cleared())) s->clear();
     s->parent = parent;
     s->type = kind;
     s->varType = kind == SYMBOL_ENUM || kind == SYMBOL_ENUM_ELM ? VAR_ENUM : VAR_NONE;
@@ -41,13 +42,13 @@ Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, const Str& key, Symbol* par
     declared.removeLast();
     return null;
   }
-  return SetUpDeclared(s, parent, kind, declToken, source);
+  return SetUpDeclared(s, parent, kind, declToken, source, false);
 }
 
 Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, Symbol* counted, Symbol* parent, SYMBOL_TYPE kind, Int declToken,
-                      CodeSource* source) {
+                      CodeSource* source, Bool made) {
   if (!counted) return null;
-  return SetUpDeclared(declared.New().declareCounted(counted), parent, kind, declToken, source);
+  return SetUpDeclared(declared.New().declareCounted(counted), parent, kind, declToken, source, made);
 }
 
 Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, Bool mergeNamespaces, U64* hash) {
@@ -72,7 +73,7 @@ Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, 
   return key;
 }
 
-Symbol* MemberSymbol(Symbol* parent, const Str& name) {
+Symbol* MemberSymbol(Symbol* parent, const Str& name, Bool& made) {
   // Joined on the stack when short (the cache keeps its own copy of a new
   // key), looked up once, and made without a second look-up when absent.
   constexpr Int ROOM = 128;
@@ -87,6 +88,7 @@ Symbol* MemberSymbol(Symbol* parent, const Str& name) {
     joined[length] = 0;
     U64 h = SymbolKeyHash(joined, length);
     Symbol* s = FindIndexed(joined, length, h);
+    made = !s;
     if (!s) return RequireCounted(joined, length, h);
     if (!s->fwdCount) return s;
     DecRef(s);
@@ -106,6 +108,7 @@ Symbol* MemberSymbol(Symbol* parent, const Str& name) {
   }
   s.clear();
   Symbol* found = FindIndexed(key(), key.length(), h);
+  made = !found;
   return found ? found : RequireCounted(key(), key.length(), h);
 }
 } // namespace MV
