@@ -33,6 +33,19 @@ Str Encountered(CChar8* text, const Token& t) {
   return Str(text) + t.text.asStr() + "'";
 }
 
+// A message at a token. Messages are the rare path: out of line and cold,
+// so that the common path of the statement parser stays on few cache lines.
+[[gnu::cold, gnu::noinline]] void StatementError(Memc<CompileMessage>& msgs, const Str& text, Token* t) {
+  msgs.New().error(text, t);
+}
+[[gnu::cold, gnu::noinline]] void StatementError(Memc<CompileMessage>& msgs, CChar8* text, Token* t) {
+  msgs.New().error(Str(text), t);
+}
+// An "encountered" message quoting the token t it is given at.
+[[gnu::cold, gnu::noinline]] void StatementErrorQuoting(Memc<CompileMessage>& msgs, CChar8* text, Token* t) {
+  msgs.New().error(Encountered(text, *t), t);
+}
+
 // One more parseCommand under way for as long as it lives.
 struct DepthStep {
   Int& depth;
@@ -60,6 +73,14 @@ Str LabelKey(Symbol* func, const BStr& name) {
   key += u'@';
   key += name.asStr();
   return key;
+}
+
+// The label a goto names gets its symbol, when the function declares one.
+// Out of line: few bodies jump.
+[[gnu::cold, gnu::noinline]] void ResolveGotoLabel(const Token& go, Token& name) {
+  SymbolPtr label;
+  label.find(LabelKey(go.parent ? go.parent->enclosingFunc() : null, name.text));
+  name.symbol = label && label->declared() && label->type == SYMBOL_LABEL ? label() : null;
 }
 } // namespace
 
@@ -118,11 +139,7 @@ void Source::declareLocals(Int first, Int end) {
     if (t.text == '>') {
       MarkTemplateCall(tokens, i);
     } else if (IsKeyword(&t, "goto")) {
-      if (Token* name = TokenAt(tokens, i + 1)) {
-        SymbolPtr label;
-        label.find(LabelKey(t.parent ? t.parent->enclosingFunc() : null, name->text));
-        name->symbol = label && label->declared() && label->type == SYMBOL_LABEL ? label() : null;
-      }
+      if (Token* name = TokenAt(tokens, i + 1)) ResolveGotoLabel(t, *name);
       next = i + 2;
     } else if (IsScopeToken(tokens, i) && i > 0 &&
                (tokens[i - 1]->text == ')' || tokens[i - 1]->text == ']' || IsWordToken(tokens[i - 1]) ||
@@ -164,7 +181,7 @@ Bool Source::parseCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc<Compi
   if (!t) return false;
   DepthStep step(_statement_depth);
   if (_statement_depth > MAX_STATEMENT_DEPTH) {
-    msgs.New().error("Statement nesting too deep", t);
+    StatementError(msgs, "Statement nesting too deep", t);
     _statements_cut = true;
     return false;
   }
@@ -190,9 +207,9 @@ Bool Source::parseCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc<Compi
       Token* open = TokenAt(tokens, i);
       if (!open) return true;
       if (open->text != '(') {
-        msgs.New().error(Encountered(loop ? "'while' should be followed by '(' : \"while(..)\", while encountered '"
-                                          : "'switch' should be followed by '(' : \"switch(..)\", while encountered '",
-                                     *open),
+        StatementErrorQuoting(msgs,
+                         loop ? "'while' should be followed by '(' : \"while(..)\", while encountered '"
+                              : "'switch' should be followed by '(' : \"switch(..)\", while encountered '",
                          open);
         return true;
       }
@@ -214,7 +231,7 @@ Bool Source::parseCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc<Compi
     if (TextIs(t->text, "continue")) return parseSimpleCommand(i, space, cmds, msgs, CMD_CONTINUE), true;
     if (TextIs(t->text, "goto")) return parseSimpleCommand(i, space, cmds, msgs, CMD_GOTO), true;
     if (TextIs(t->text, "else")) {
-      msgs.New().error("Unexpected 'else'", t);
+      StatementError(msgs, "Unexpected 'else'", t);
       return true;
     }
     i--;
@@ -255,7 +272,7 @@ void Source::parseLabel(Int at, Symbol* space, Memc<Command>& cmds, Memc<Compile
     if (label->declCount < 2) {
       if (func) func->members.New() = label;
     } else {
-      msgs.New().error("Label redefinition", &name);
+      StatementError(msgs, "Label redefinition", &name);
     }
   }
   Command& c = cmds.New();
@@ -269,7 +286,7 @@ void Source::parseSimpleCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc
     Token* t = TokenAt(tokens, i);
     if (!t) return;
     if (IsOp(t, '{') || IsOp(t, '}') || IsStatementKeyword(t)) {
-      msgs.New().error(Encountered("Unexpected '", *t), t);
+      StatementErrorQuoting(msgs, "Unexpected '", t);
       return;
     }
     t->parent = space;
@@ -289,7 +306,7 @@ Bool Source::parseBranch(Int& i, Symbol* space, Memc<Command>& cmds, Memc<Compil
   Token* t = TokenAt(tokens, i);
   if (!t) return true;
   if (IsOp(t, '}')) {
-    msgs.New().error(noCommands, t);
+    StatementError(msgs, noCommands, t);
     return false;
   }
   if (IsOp(t, '{')) {
@@ -310,7 +327,7 @@ Bool Source::parseCondition(Int& i, Symbol* space, Symbol* inside, Command& cmd,
     Token* t = TokenAt(tokens, i);
     if (!t) return false;
     if (IsOp(t, '}') && !braces) {
-      msgs.New().error(Str("Unexpected '}' encountered after \"") + what + "(..\"", t);
+      StatementError(msgs, Str("Unexpected '}' encountered after \"") + what + "(..\"", t);
       return false;
     }
     t->parent = inside;
@@ -323,7 +340,7 @@ Bool Source::parseCondition(Int& i, Symbol* space, Symbol* inside, Command& cmd,
       t->parent = space;
       i++;
       if (semicolon >= 0) {
-        msgs.New().error(Str("Unexpected ';' inside \"") + what + "(..)\"", t);
+        StatementError(msgs, Str("Unexpected ';' inside \"") + what + "(..)\"", t);
         return false;
       }
       cmd.expr_last = i - 2;
@@ -336,7 +353,7 @@ Bool Source::parseIf(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& 
   Token* open = TokenAt(tokens, i);
   if (!open) return false;
   if (open->text != '(') {
-    msgs.New().error(Encountered("'if' should be followed by '(' : \"if(..)\", while encountered '", *open), open);
+    StatementErrorQuoting(msgs, "'if' should be followed by '(' : \"if(..)\", while encountered '", open);
     return false;
   }
   open->parent = space;
@@ -360,7 +377,7 @@ void Source::parseFor(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>&
   Token* open = TokenAt(tokens, i);
   if (!open) return;
   if (open->text != '(') {
-    msgs.New().error(Encountered("'for' should be followed by '(' : \"for(..)\", while encountered '", *open), open);
+    StatementErrorQuoting(msgs, "'for' should be followed by '(' : \"for(..)\", while encountered '", open);
     return;
   }
   open->parent = space;
@@ -373,7 +390,7 @@ void Source::parseFor(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>&
     Token* t = TokenAt(tokens, i);
     if (!t) return;
     if (IsOp(t, '}') && !braces) {
-      msgs.New().error("Unexpected '}' encountered after \"for(..\"", t);
+      StatementError(msgs, "Unexpected '}' encountered after \"for(..\"", t);
       return;
     }
     t->parent = inside;
@@ -394,7 +411,7 @@ void Source::parseFor(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>&
       t->parent = space;
       i++;
       if (semicolons != 2) {
-        msgs.New().error("'for' should be of following format: \"for(initialize; condition; step)\"", t);
+        StatementError(msgs, "'for' should be of following format: \"for(initialize; condition; step)\"", t);
         return;
       }
       cmd.step_last = i - 2;
@@ -409,7 +426,7 @@ void Source::parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& 
   Token*  t = TokenAt(tokens, i);
   if (!t) return;
   if (IsOp(t, '}')) {
-    msgs.New().error("No commands after 'do'", t);
+    StatementError(msgs, "No commands after 'do'", t);
   } else if (IsOp(t, '{')) {
     t->parent = b;
     i++;
@@ -420,7 +437,7 @@ void Source::parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& 
   Token* w = TokenAt(tokens, i);
   if (!w) return;
   if (!IsKeyword(w, "while")) {
-    msgs.New().error(Encountered("\"do ..\" should be followed by 'while' : \"do .. while\", while encountered '", *w), w);
+    StatementErrorQuoting(msgs, "\"do ..\" should be followed by 'while' : \"do .. while\", while encountered '", w);
     return;
   }
   w->parent = space;
@@ -428,7 +445,7 @@ void Source::parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& 
   Token* open = TokenAt(tokens, i);
   if (!open) return;
   if (open->text != '(') {
-    msgs.New().error(Encountered("'while' should be followed by '(' : \"while(..)\", while encountered '", *open), open);
+    StatementErrorQuoting(msgs, "'while' should be followed by '(' : \"while(..)\", while encountered '", open);
     return;
   }
   open->parent = space;
@@ -437,7 +454,7 @@ void Source::parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& 
   Token* end = TokenAt(tokens, i);
   if (!end) return;
   if (end->text != ';') {
-    msgs.New().error(Encountered("\"do .. while(..)\" should be followed by ';', while encountered '", *end), end);
+    StatementErrorQuoting(msgs, "\"do .. while(..)\" should be followed by ';', while encountered '", end);
     return;
   }
   end->parent = space;
