@@ -152,8 +152,7 @@ Int ReadQualifiers(const Memc<Token*>& tokens, Int i, Symbol* space, Str& scratc
 }
 } // namespace
 
-// Rare among declarators, and long: kept out of ParseDeclarators' body.
-[[gnu::cold, gnu::noinline]] Str OperatorName(const Memc<Token*>& tokens, Int& i) {
+Str OperatorName(const Memc<Token*>& tokens, Int& i) {
   Token* t = TokenAt(tokens, i);
   if (!t) return Str();
   Str name = u"operator";
