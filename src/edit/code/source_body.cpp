@@ -33,19 +33,6 @@ Str Encountered(CChar8* text, const Token& t) {
   return Str(text) + t.text.asStr() + "'";
 }
 
-// A message at a token. Messages are the rare path: out of line and cold,
-// so that the common path of the statement parser stays on few cache lines.
-[[gnu::cold, gnu::noinline]] void StatementError(Memc<CompileMessage>& msgs, const Str& text, Token* t) {
-  msgs.New().error(text, t);
-}
-[[gnu::cold, gnu::noinline]] void StatementError(Memc<CompileMessage>& msgs, CChar8* text, Token* t) {
-  msgs.New().error(Str(text), t);
-}
-// An "encountered" message quoting the token t it is given at.
-[[gnu::cold, gnu::noinline]] void StatementErrorQuoting(Memc<CompileMessage>& msgs, CChar8* text, Token* t) {
-  msgs.New().error(Encountered(text, *t), t);
-}
-
 // One more parseCommand under way for as long as it lives.
 struct DepthStep {
   Int& depth;
@@ -73,14 +60,6 @@ Str LabelKey(Symbol* func, const BStr& name) {
   key += u'@';
   key += name.asStr();
   return key;
-}
-
-// The label a goto names gets its symbol, when the function declares one.
-// Out of line: few bodies jump.
-[[gnu::cold, gnu::noinline]] void ResolveGotoLabel(const Token& go, Token& name) {
-  SymbolPtr label;
-  label.find(LabelKey(go.parent ? go.parent->enclosingFunc() : null, name.text));
-  name.symbol = label && label->declared() && label->type == SYMBOL_LABEL ? label() : null;
 }
 } // namespace
 
@@ -139,7 +118,11 @@ void Source::declareLocals(Int first, Int end) {
     if (t.text == '>') {
       MarkTemplateCall(tokens, i);
     } else if (IsKeyword(&t, "goto")) {
-      if (Token* name = TokenAt(tokens, i + 1)) ResolveGotoLabel(t, *name);
+      if (Token* name = TokenAt(tokens, i + 1)) {
+        SymbolPtr label;
+        label.find(LabelKey(t.parent ? t.parent->enclosingFunc() : null, name->text));
+        name->symbol = label && label->declared() && label->type == SYMBOL_LABEL ? label() : null;
+      }
       next = i + 2;
     } else if (IsScopeToken(tokens, i) && i > 0 &&
                (tokens[i - 1]->text == ')' || tokens[i - 1]->text == ']' || IsWordToken(tokens[i - 1]) ||
@@ -181,7 +164,7 @@ Bool Source::parseCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc<Compi
   if (!t) return false;
   DepthStep step(_statement_depth);
   if (_statement_depth > MAX_STATEMENT_DEPTH) {
-    StatementError(msgs, "Statement nesting too deep", t);
+    msgs.New().error("Statement nesting too deep", t);
     _statements_cut = true;
     return false;
   }
@@ -207,9 +190,9 @@ Bool Source::parseCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc<Compi
       Token* open = TokenAt(tokens, i);
       if (!open) return true;
       if (open->text != '(') {
-        StatementErrorQuoting(msgs,
-                         loop ? "'while' should be followed by '(' : \"while(..)\", while encountered '"
-                              : "'switch' should be followed by '(' : \"switch(..)\", while encountered '",
+        msgs.New().error(Encountered(loop ? "'while' should be followed by '(' : \"while(..)\", while encountered '"
+                                          : "'switch' should be followed by '(' : \"switch(..)\", while encountered '",
+                                     *open),
                          open);
         return true;
       }
@@ -231,7 +214,7 @@ Bool Source::parseCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc<Compi
     if (TextIs(t->text, "continue")) return parseSimpleCommand(i, space, cmds, msgs, CMD_CONTINUE), true;
     if (TextIs(t->text, "goto")) return parseSimpleCommand(i, space, cmds, msgs, CMD_GOTO), true;
     if (TextIs(t->text, "else")) {
-      StatementError(msgs, "Unexpected 'else'", t);
+      msgs.New().error("Unexpected 'else'", t);
       return true;
     }
     i--;
@@ -272,7 +255,7 @@ void Source::parseLabel(Int at, Symbol* space, Memc<Command>& cmds, Memc<Compile
     if (label->declCount < 2) {
       if (func) func->members.New() = label;
     } else {
-      StatementError(msgs, "Label redefinition", &name);
+      msgs.New().error("Label redefinition", &name);
     }
   }
   Command& c = cmds.New();
@@ -286,7 +269,7 @@ void Source::parseSimpleCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc
     Token* t = TokenAt(tokens, i);
     if (!t) return;
     if (IsOp(t, '{') || IsOp(t, '}') || IsStatementKeyword(t)) {
-      StatementErrorQuoting(msgs, "Unexpected '", t);
+      msgs.New().error(Encountered("Unexpected '", *t), t);
       return;
     }
     t->parent = space;
@@ -306,7 +289,7 @@ Bool Source::parseBranch(Int& i, Symbol* space, Memc<Command>& cmds, Memc<Compil
   Token* t = TokenAt(tokens, i);
   if (!t) return true;
   if (IsOp(t, '}')) {
-    StatementError(msgs, noCommands, t);
+    msgs.New().error(noCommands, t);
     return false;
   }
   if (IsOp(t, '{')) {
@@ -327,7 +310,7 @@ Bool Source::parseCondition(Int& i, Symbol* space, Symbol* inside, Command& cmd,
     Token* t = TokenAt(tokens, i);
     if (!t) return false;
     if (IsOp(t, '}') && !braces) {
-      StatementError(msgs, Str("Unexpected '}' encountered after \"") + what + "(..\"", t);
+      msgs.New().error(Str("Unexpected '}' encountered after \"") + what + "(..\"", t);
       return false;
     }
     t->parent = inside;
@@ -340,7 +323,7 @@ Bool Source::parseCondition(Int& i, Symbol* space, Symbol* inside, Command& cmd,
       t->parent = space;
       i++;
       if (semicolon >= 0) {
-        StatementError(msgs, Str("Unexpected ';' inside \"") + what + "(..)\"", t);
+        msgs.New().error(Str("Unexpected ';' inside \"") + what + "(..)\"", t);
         return false;
       }
       cmd.expr_last = i - 2;
@@ -353,7 +336,7 @@ Bool Source::parseIf(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& 
   Token* open = TokenAt(tokens, i);
   if (!open) return false;
   if (open->text != '(') {
-    StatementErrorQuoting(msgs, "'if' should be followed by '(' : \"if(..)\", while encountered '", open);
+    msgs.New().error(Encountered("'if' should be followed by '(' : \"if(..)\", while encountered '", *open), open);
     return false;
   }
   open->parent = space;
@@ -377,7 +360,7 @@ void Source::parseFor(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>&
   Token* open = TokenAt(tokens, i);
   if (!open) return;
   if (open->text != '(') {
-    StatementErrorQuoting(msgs, "'for' should be followed by '(' : \"for(..)\", while encountered '", open);
+    msgs.New().error(Encountered("'for' should be followed by '(' : \"for(..)\", while encountered '", *open), open);
     return;
   }
   open->parent = space;
@@ -390,7 +373,7 @@ void Source::parseFor(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>&
     Token* t = TokenAt(tokens, i);
     if (!t) return;
     if (IsOp(t, '}') && !braces) {
-      StatementError(msgs, "Unexpected '}' encountered after \"for(..\"", t);
+      msgs.New().error("Unexpected '}' encountered after \"for(..\"", t);
       return;
     }
     t->parent = inside;
@@ -411,7 +394,7 @@ void Source::parseFor(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>&
       t->parent = space;
       i++;
       if (semicolons != 2) {
-        StatementError(msgs, "'for' should be of following format: \"for(initialize; condition; step)\"", t);
+        msgs.New().error("'for' should be of following format: \"for(initialize; condition; step)\"", t);
         return;
       }
       cmd.step_last = i - 2;
@@ -426,7 +409,7 @@ void Source::parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& 
   Token*  t = TokenAt(tokens, i);
   if (!t) return;
   if (IsOp(t, '}')) {
-    StatementError(msgs, "No commands after 'do'", t);
+    msgs.New().error("No commands after 'do'", t);
   } else if (IsOp(t, '{')) {
     t->parent = b;
     i++;
@@ -437,7 +420,7 @@ void Source::parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& 
   Token* w = TokenAt(tokens, i);
   if (!w) return;
   if (!IsKeyword(w, "while")) {
-    StatementErrorQuoting(msgs, "\"do ..\" should be followed by 'while' : \"do .. while\", while encountered '", w);
+    msgs.New().error(Encountered("\"do ..\" should be followed by 'while' : \"do .. while\", while encountered '", *w), w);
     return;
   }
   w->parent = space;
@@ -445,7 +428,7 @@ void Source::parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& 
   Token* open = TokenAt(tokens, i);
   if (!open) return;
   if (open->text != '(') {
-    StatementErrorQuoting(msgs, "'while' should be followed by '(' : \"while(..)\", while encountered '", open);
+    msgs.New().error(Encountered("'while' should be followed by '(' : \"while(..)\", while encountered '", *open), open);
     return;
   }
   open->parent = space;
@@ -454,7 +437,7 @@ void Source::parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& 
   Token* end = TokenAt(tokens, i);
   if (!end) return;
   if (end->text != ';') {
-    StatementErrorQuoting(msgs, "\"do .. while(..)\" should be followed by ';', while encountered '", end);
+    msgs.New().error(Encountered("\"do .. while(..)\" should be followed by ';', while encountered '", *end), end);
     return;
   }
   end->parent = space;
