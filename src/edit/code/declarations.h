@@ -34,8 +34,15 @@ Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, const Str& key, Symbol* par
 // name (unless both are namespaces and they merge) add to flags.
 // hash, when given, receives the name's SymbolKeyHash (for DeclareSymbol).
 Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, Bool mergeNamespaces, U64* hash = null);
-// The full name of a member; unique when that name is forward-declared.
-Str MemberName(Symbol* parent, const Str& name, U64* hash = null);
+// DeclareSymbol of a symbol whose reference the caller has counted (the
+// declaration keeps it); null: nothing declared. made: the cache has just
+// made it (as it is, clear: not tested again).
+Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, Symbol* counted, Symbol* parent, SYMBOL_TYPE kind, Int declToken,
+                      CodeSource* source, Bool made = false);
+// The symbol of a member's full name (unique when that name is
+// forward-declared), made when absent (made tells), with one counted
+// reference for the caller; null for an empty key.
+Symbol* MemberSymbol(Symbol* parent, const Str& name, Bool& made);
 // The source that owns the token's line.
 CodeSource* TokenSource(const Token* t);
 

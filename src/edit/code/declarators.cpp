@@ -57,8 +57,9 @@ void TakeBody(const Memc<Token*>& tokens, Int& i, Symbol* func) {
 
 // The text of tokens from..to with each name of an initialized variable
 // replaced by its initializer, so that the calculator can size arrays
-// given by named constants (char name[NAME_LENGTH]); text when none.
-Str ConstantsResolved(const Memc<Token*>& tokens, Int from, Int to, const Str& text) {
+// given by named constants (char name[NAME_LENGTH]); text when none. Out of
+// line, as the array declarators that need it are few.
+[[gnu::noinline]] Str ConstantsResolved(const Memc<Token*>& tokens, Int from, Int to, const Str& text) {
   Str  out;
   Bool replaced = false;
   for (Int k = from; k <= to; k++) {
@@ -144,8 +145,8 @@ Int ReadQualifiers(const Memc<Token*>& tokens, Int i, Symbol* space, Str& scratc
     t->text.copyTo(scratch);
     SymbolPtr s = qual ? FindChild(scratch, qual) : FindSymbol(scratch, space, UsingSpaces());
     if (!s || !(s->type == SYMBOL_CLASS || s->type == SYMBOL_NAMESPACE)) return i;
-    t->symbol = s;
     qual = s;
+    t->symbol = static_cast<SymbolPtr&&>(s); // the look-up's reference, handed over
     i = next + 1;
   }
 }
@@ -201,23 +202,26 @@ std::unordered_map<std::u16string, std::deque<std::u16string>> OfferedKeys;
 
 std::u16string Key16(const Str& s) { return std::u16string(s() ? s() : u"", size_t(s.length())); }
 
-Str OverloadKey(const Symbol& list, U64* hash) {
+// The symbol of the list's next overload with one counted reference: the
+// first offered key no symbol declares, else a new key. Each key's look-up
+// serves its declaration: a found symbol is handed over, an absent one made.
+Symbol* OverloadSymbol(const Symbol& list) {
   if (!OfferedKeys.empty()) {
     auto it = OfferedKeys.find(Key16(list.key));
     if (it != OfferedKeys.end())
       while (!it->second.empty()) {
         Str key = it->second.front().c_str();
         it->second.pop_front();
-        U64       h = SymbolKeyHash(key(), key.length());
-        SymbolPtr s;
-        s.find(key, h);
-        if (!s || !s->declared()) {
-          *hash = h;
-          return key;
-        }
+        U64     h = SymbolKeyHash(key(), key.length());
+        Symbol* s = FindIndexed(key(), key.length(), h);
+        if (!s) return RequireCounted(key(), key.length(), h);
+        if (!s->declared()) return s;
+        DecRef(s);
       }
   }
-  return NewOverloadKey(list, hash);
+  U64 hash = 0;
+  Str key = NewOverloadKey(list, &hash);
+  return RequireCounted(key(), key.length(), hash);
 }
 } // namespace
 
@@ -237,9 +241,8 @@ Symbol* MakeFunction(Memc<SymbolDeclPtr>& declared, Symbol* s, Int declToken, co
   if (s->type == SYMBOL_VAR && s->declCount == 1) s->type = isPointer ? SYMBOL_FUNC : SYMBOL_FUNC_LIST;
   if (s->type != SYMBOL_FUNC_LIST) return s;
   s->flags |= SYMF_TRANSPARENT;
-  U64     hash = 0;
-  Str     key = OverloadKey(*s, &hash);
-  Symbol* ov = DeclareSymbol(declared, key, s, SYMBOL_FUNC, declToken, TokenSource(TokenAt(tokens, declToken)), hash);
+  Symbol* ov =
+      DeclareSymbol(declared, OverloadSymbol(*s), s, SYMBOL_FUNC, declToken, TokenSource(TokenAt(tokens, declToken)));
   if (!ov) return s;
   if (ov->declCount == 1) Add(s->funcs, ov);
   if (Token* t = TokenAt(tokens, declToken)) t->symbol = ov;
@@ -503,9 +506,10 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
     // 6. the symbol
     Symbol* key_parent = decl_space ? decl_space->firstNonTransparent() : null;
     Int     decl_token = name_at >= 0 ? name_at : i;
-    U64     hash = 0;
-    Str     key = MemberName(key_parent, *name_text, &hash);
-    Symbol* sym = DeclareSymbol(declared, key, decl_space, is_typedef ? SYMBOL_TYPEDEF : SYMBOL_VAR, decl_token, source, hash);
+    Bool    made = false;
+    Symbol* named = MemberSymbol(key_parent, *name_text, made);
+    Symbol* sym =
+        DeclareSymbol(declared, named, decl_space, is_typedef ? SYMBOL_TYPEDEF : SYMBOL_VAR, decl_token, source, made);
     if (!sym) return;
     Bool first = sym->declCount == 1;
     // A nameless parameter's made-up name is never offered in completion lists.

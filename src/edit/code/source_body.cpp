@@ -110,7 +110,8 @@ void Source::parseFuncBody(Symbol* func, Memc<Command>& cmds, Memc<CompileMessag
 }
 
 void Source::declareLocals(Int first, Int end) {
-  Str scratch;
+  Str                 scratch;
+  Memc<QualifiedType> args; // one block for every token's type arguments
   for (Int i = first; i < end && i < tokens.elms();) {
     Token& t = *tokens[i];
     Int    next = i + 1;
@@ -135,8 +136,7 @@ void Source::declareLocals(Int first, Int end) {
                t.type == TOKEN_TEXT16) {
       // nor at a literal, which the type parser refuses as it stands
     } else {
-      Symbol*             type = null;
-      Memc<QualifiedType> args;
+      Symbol* type = null;
       if (IsParamDeclStart(tokens, i, scratch, type, args, t.parent) && type && (type->flags & SYMF_TYPE) &&
           IsDeclarationStart(tokens, type, i)) {
         Int at = i;
@@ -147,6 +147,7 @@ void Source::declareLocals(Int first, Int end) {
         ParseDeclarators(type, decls, tokens, at, i, DECL_BLOCK, scratch, args, lists, null, guard);
         if (at > next) next = at;
       }
+      args.clear(); // its references go where a list of this token's own would
     }
     i = next;
   }

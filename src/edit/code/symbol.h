@@ -232,6 +232,7 @@ struct Symbol {
   friend void UnindexSymbol(Symbol& s);
   friend void IncRef(Symbol* s);
   friend void DecRef(Symbol* s);
+  friend void Retarget(Symbol* gained, Symbol* lost);
 };
 
 // The symbol cache: case-sensitive keys compared as paths ('/' and '\'

@@ -139,6 +139,22 @@ template <void (*Count)(Symbol*)> [[gnu::noinline]] void InHold(Symbol* s) {
   SymbolsHold hold;
   Count(s);
 }
+
+[[gnu::noinline]] void RetargetInHold(Symbol* gained, Symbol* lost) {
+  SymbolsHold hold;
+  Retarget(gained, lost);
+}
+
+// The counts' own steps, under the hold, for a symbol in the index.
+void Gained(Int& refs) {
+  if (refs >= 0) refs++;
+}
+
+void Lost(Symbol* s, Int& refs) {
+  if (refs > 1) refs--;
+  else if (refs == 1) Symbols.lockedDecRef(ElmOf(s)); // the last one: the cache destroys it
+  // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
+}
 } // namespace
 
 // An emptied cache (also while it destroys its elements) holds no symbol.
@@ -146,19 +162,19 @@ template <void (*Count)(Symbol*)> [[gnu::noinline]] void InHold(Symbol* s) {
 void IncRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
   if (HoldDepth <= 0) return InHold<IncRef>(s);
-  if (s->_cached) {
-    Int& refs = ElmOf(s).refs;
-    if (refs >= 0) refs++;
-  }
+  if (s->_cached) Gained(ElmOf(s).refs);
 }
 
 void DecRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
   if (HoldDepth <= 0) return InHold<DecRef>(s);
-  if (!s->_cached) return;
-  Int& refs = ElmOf(s).refs;
-  if (refs > 1) refs--;
-  else if (refs == 1) Symbols.lockedDecRef(ElmOf(s)); // the last one: the cache destroys it
-  // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
+  if (s->_cached) Lost(s, ElmOf(s).refs);
+}
+
+void Retarget(Symbol* gained, Symbol* lost) {
+  if (!Symbols.elms()) return;
+  if (HoldDepth <= 0) return RetargetInHold(gained, lost);
+  if (gained && gained->_cached) Gained(ElmOf(gained).refs);
+  if (lost && lost->_cached) Lost(lost, ElmOf(lost).refs);
 }
 } // namespace MV

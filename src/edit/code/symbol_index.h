@@ -47,6 +47,9 @@ struct SymbolKeyHasher {
 // are accepted (and not counted). At zero the cache destroys the symbol.
 void IncRef(Symbol* s);
 void DecRef(Symbol* s);
+// IncRef(gained) and then DecRef(lost), the lock and the cache's state
+// checked once for both: a reference re-pointed.
+void Retarget(Symbol* gained, Symbol* lost);
 
 // Holds the symbol cache's lock on this thread for a scope: parsing,
 // compiling and tearing down a project take some hundred thousand symbol

@@ -28,8 +28,9 @@ Bool       IdRandomSeeded = false;
 
 // key (the head it is given) + RandomId, drawn until no declared symbol has
 // that key; hash, when given, receives its SymbolKeyHash. The head is copied
-// and hashed once, and each draw writes its digits in place.
-Str FreeKey(Str key, U64* hash = null) {
+// and hashed once, and each draw writes its digits in place; the head's
+// block becomes the key.
+Str FreeKey(Str&& key, U64* hash = null) {
   static const char DIGITS[] = "0123456789ABCDEF";
   Int             head = key.length();
   SymbolKeyHasher hashed;
@@ -44,7 +45,7 @@ Str FreeKey(Str key, U64* hash = null) {
     U64 h = SymbolKeyHasher(hashed).add(id, 8).hash();
     if (!DeclaredIndexed(key(), key.length(), h)) {
       if (hash) *hash = h;
-      return key;
+      return static_cast<Str&&>(key);
     }
   }
 }

@@ -30,10 +30,9 @@ void SymbolPtr::release() {
 
 SymbolPtr& SymbolPtr::set(Symbol* s) {
   if (s != _s) {
-    IncRef(s);
     Symbol* old = _s;
     _s = s;
-    DecRef(old);
+    Retarget(s, old);
   }
   return *this;
 }
@@ -55,10 +54,14 @@ Symbol* Required(const Str& key) {
 
 Symbol* Required(const Str& key, U64 hash) {
   Symbol* s = FindIndexed(key(), key.length(), hash);
-  if (!s && key.is()) s = static_cast<Symbol*>(Symbols.requireHashed(key(), key.length(), hash, true));
+  if (!s) s = RequireCounted(key(), key.length(), hash);
   return s;
 }
 } // namespace
+
+Symbol* RequireCounted(CChar* key, Int length, U64 hash) {
+  return length > 0 ? static_cast<Symbol*>(Symbols.requireHashed(key, length, hash, true)) : null;
+}
 
 SymbolPtr& SymbolPtr::require(const Str& key) { return adopt(Required(key)); }
 

@@ -60,6 +60,9 @@ template <Bool Forward> struct _SymbolCountPtr {
   // The symbol of the key, made when absent, declared once more.
   _SymbolCountPtr& declare(const Str& key);
   _SymbolCountPtr& declare(const Str& key, U64 hash); // with its SymbolKeyHash
+  // Counts one declaration of s, whose reference the caller has already
+  // counted (RequireCounted, FindIndexed); null only releases.
+  _SymbolCountPtr& declareCounted(Symbol* s) { return take(s); }
   // Releases the declaration: at zero the symbol is cleared.
   _SymbolCountPtr& clear();
 
@@ -75,6 +78,12 @@ template <Bool Forward> struct _SymbolCountPtr {
 };
 typedef _SymbolCountPtr<false> SymbolDeclPtr;
 typedef _SymbolCountPtr<true>  SymbolFwdPtr;
+
+// The symbol of a whole key with its SymbolKeyHash (key zero-terminated
+// after length units), made when absent, with one counted reference for
+// the caller; null for an empty key. For a key the caller has just looked
+// up in vain: the cache's own search is the only one made.
+Symbol* RequireCounted(CChar* key, Int length, U64 hash);
 
 // Appends a reference to s (null included).
 SymbolPtr& Add(Memc<SymbolPtr>& list, Symbol* s);

@@ -69,8 +69,9 @@ Symbol* KeywordRun(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol* fir
 }
 
 // The argument list at index (a '<'): false when it ends in anything but
-// ',' or '>'.
-Bool ParseTemplateArgs(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol* space, Symbol* component,
+// ',' or '>'. Out of line: most names have none, and its body inlined would
+// spread the type parser's common path over more cache lines.
+[[gnu::noinline]] Bool ParseTemplateArgs(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol* space, Symbol* component,
                        Memc<QualifiedType>& args, RecursionGuard& guard) {
   tokens[i]->setTemplateOpen();
   tokens[i]->parent = space;
@@ -191,10 +192,10 @@ Symbol* ParseType(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol* spac
       else if (own && !(own->flags & SYMF_NAMELESS) && t->text == own->name) s = own;
       else {
         t->text.copyTo(scratch);
-        SymbolPtr found = first ? (outer ? FindChild(scratch, null) : FindSymbol(scratch, space, UsingSpaces()))
-                                : FindChild(scratch, cur, null, true, search_self);
-        s = found;
-        t->symbol = s;
+        // The look-up's reference becomes the token's (it held none).
+        t->symbol = first ? (outer ? FindChild(scratch, null) : FindSymbol(scratch, space, UsingSpaces()))
+                          : FindChild(scratch, cur, null, true, search_self);
+        s = t->symbol;
       }
       if (!s) return null;
       if (lastNameIndex) *lastNameIndex = i;

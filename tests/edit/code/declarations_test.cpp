@@ -98,6 +98,8 @@ const GoldenCase GoldenCases[] = {
       "MV\\Memc\\data var - : MV.Memc.T * t=11..11 n=12..13",
       "MV\\Str\\n var - : int t=20..20 n=21..21",
       "list var - : MV.Memc<MV.Str> t=26..33 n=34..34"}},
+    {"variable named as a forward-declared class", true, {"class F;", "int F;"}, {
+      "Unique F # var - : int t=3..3 n=4..4"}},
     {"forward then full", true, {"class F;", "class F { int k; };"}, {
       "F class TYPE|UPPER_CASE : unknown t=3..3 n=4..4",
       "F\\k var PRIVATE : int t=6..6 n=7..7"}},
