@@ -222,10 +222,11 @@ TEST_F(ProgramBuild, DeclarationCheckMessages) {
       {{"class A{B b;}", "class B{A a;}"},
        {"class \"B\" is dependent on following classes:", "class \"A\" is dependent on following classes:"}},
       {{"class A{B b;}", "class B{int x;}"}, {}},
-      // both kinds, in the order of the symbols that have them
+      // both kinds, in the order of the symbols that have them (the
+      // declaration pass of types makes the union's first)
       {{"static int a;", "union {int u;};", "static int b;"},
-       {"Invalid \"static\" keyword for global variable/function.",
-        "Transparent class must belong to non-transparent class.",
+       {"Transparent class must belong to non-transparent class.",
+        "Invalid \"static\" keyword for global variable/function.",
         "Invalid \"static\" keyword for global variable/function."}},
   };
   for (const DeclRow& r : rows) {
@@ -264,13 +265,13 @@ TEST_F(ProgramBuild, TheCheckVisitsTheProjectSymbolsInCacheOrder) {
     if (IsProjectSymbol(Symbols.lockedData(i))) expected.push_back(&Symbols.lockedData(i));
   Symbols.unlock();
   EXPECT_EQ(got, expected);
-  for (const char* name : {"g", "C", "C.m", "f", "p"}) {
+  for (const char* name : {"g", "C", "m", "f", "p"}) {
     bool listed = false;
-    for (Symbol* s : got) listed |= Txt(s->cppName()) == name;
+    for (Symbol* s : got) listed |= Txt(s->name) == name;
     EXPECT_TRUE(listed) << name;
   }
   for (Symbol* s : got)
-    for (const char* name : {"fromHeader", "h", "inactive"}) EXPECT_NE(Txt(s->cppName()), name);
+    for (const char* name : {"fromHeader", "h", "inactive"}) EXPECT_NE(Txt(s->name), name);
 }
 
 // Classes come out after the classes they hold; a nested class's needs
