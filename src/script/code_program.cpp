@@ -17,6 +17,7 @@ CodeProgram& CodeProgram::del() {
   addresses.del();
   heap.del();
   heapSize = 0;
+  heapVariables = 0;
   return *this;
 }
 } // namespace MV

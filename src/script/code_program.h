@@ -8,8 +8,10 @@
 #include "script/code_func.h"
 
 namespace MV {
+struct ClassMemberLists;
 struct CompileMessage;
 struct CompilerContext;
+struct DeclarationCheck;
 
 // The most bytes of constants, literals, global and static variables a
 // program may lay out; a larger heap fails the build.
@@ -18,6 +20,7 @@ constexpr Int SCRIPT_HEAP_LIMIT = 256 << 20;
 struct CodeProgram {
   Bool           debug = false;  // compiled in the Debug configuration
   Int            heapSize = 0;   // bytes of the heap, grown while laying it out
+  Int            heapVariables = 0; // globals and static members the build laid out in the heap
   Mems<Byte>     heap;           // constants, literals, global and static variables
   Memc<CodeFunc> functions;
   // Every distinct engine address (a global, or a member inside one) that
@@ -45,10 +48,19 @@ struct CodeProgram {
   // Empties the program and clears what earlier builds left in the
   // symbols: index fields, parsed bodies and the locals they declared.
   CodeProgram& reset();
+  // reset, its walk of the cache also showing each symbol to lists and
+  // check (either may be null). False when symbols went after the walk (a
+  // body's locals), which voids those visits.
+  Bool reset(ClassMemberLists* lists, DeclarationCheck* check);
   // Fills "global var init" (at initIndex) and "global var shut" (the next
   // one) from the project's global variables, initialised in dependency
   // order and destroyed in reverse (script/compiler/body_build.cpp).
   // Nothing without both indexes.
   void compileGlobalVars(Int initIndex, Memc<CompileMessage>& msgs, CompilerContext& ctx);
+  // One walk of every function's code, from the last: CodeFunc::linkCalls's
+  // messages go to msgs, and CodeFunc::relocate's, as they will be against
+  // a heap of heapSize bytes, to operandMsgs
+  // (script/compiler/link_relocate.cpp).
+  void checkCode(Memc<CompileMessage>& msgs, Memc<CompileMessage>& operandMsgs) const;
 };
 } // namespace MV

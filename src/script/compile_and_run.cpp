@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/str_ops.h"
 #include "base/log.h"
@@ -66,6 +69,9 @@ Bool ValueText(const QualifiedType& type, const Byte* at, Str& out) {
 
 void ReadGlobals(const CodeProgram& program, Memc<ScriptGlobalValue>& out) {
   out.clear();
+  // Only a variable the build laid out has a value to read; running the
+  // program declares none, so without one the cache is not walked.
+  if (!program.heapVariables) return;
   Symbols.lock();
   for (Int i = 0; i < Symbols.elms(); i++) {
     Symbol& s = Symbols.lockedData(i);
@@ -99,6 +105,30 @@ Symbol* FindMain(const CodeProgram& program) {
     return null;
   }
   return fits(found) ? found() : null;
+}
+
+// The end of the line starting at `from` (the index of its '\n', or
+// length) and whether it holds '\r' or a zero character.
+Int LineEnd(CChar* chars, Int from, Int length, Bool& odd) {
+  Int c = from;
+#if defined(__SSE2__)
+  // Eight characters at a time: one compare each for the end and the two
+  // odd characters, instead of three branches a character.
+  const __m128i nl = _mm_set1_epi16(short('\n')), cr = _mm_set1_epi16(short('\r')), zero = _mm_setzero_si128();
+  for (; c + 8 <= length; c += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + c));
+    UInt    ends = UInt(_mm_movemask_epi8(_mm_cmpeq_epi16(v, nl)));
+    UInt    bad = UInt(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, zero))));
+    if (ends) {
+      UInt first = UInt(__builtin_ctz(ends)); // two mask bits a character
+      odd |= (bad & ((1u << first) - 1)) != 0;
+      return c + Int(first / 2);
+    }
+    odd |= bad != 0;
+  }
+#endif
+  for (; c < length && chars[c] != u'\n'; c++) odd |= (chars[c] == u'\r') | !chars[c];
+  return c;
 }
 
 void AddLines(Memc<Str>& lines, const Str& text) {
@@ -225,9 +255,8 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
       CChar*     chars = text();
       const Int  length = text.length();
       for (Int start = 0; start <= length;) {
-        Int  c = start;
         Bool odd = false;
-        for (; c < length && chars[c] != u'\n'; c++) odd |= (chars[c] == u'\r') | !chars[c];
+        Int  c = LineEnd(chars, start, length, odd);
         Edit::Line& made = src->lines.New();
         if (odd) {
           line.clear();

@@ -10,43 +10,47 @@ Bool IsProjectSymbol(const Symbol& s) {
 }
 
 namespace {
-Bool OutsideProject(const Symbol& s) {
-  if (s.type == SYMBOL_KEYWORD || !s.source) return true;
-  const Edit::Source* src = s.source->editSource();
-  return !src || !src->active || src->header;
-}
-
 Bool AllMarked(const Symbol& c) {
   for (Int i = 0; i < c.dependencies.elms(); i++)
     if (!(c.dependencies[i]->flags & SYMF_MARKED)) return false;
   return true;
 }
+
+// The two declaration faults a project symbol can have, as bits.
+constexpr Byte STATIC_GLOBAL = 1, LONE_TRANSPARENT = 2;
 } // namespace
 
-Bool CheckDeclarations(Memc<CompileMessage>& msgs, Memc<Symbol*>& classes) {
-  Symbols.lock();
-  Memc<Symbol*> build;
-  for (Int i = 0; i < Symbols.elms(); i++) {
-    Symbol& s = Symbols.lockedData(i);
-    if (IsProjectSymbol(s)) build.New() = &s;
+void DeclarationCheck::visit(Symbol& s) {
+  const Edit::Source* src = s.source ? s.source->editSource() : null;
+  const Bool          in = src && src->active && !src->header;
+  s.dependencies.clear();
+  if (s.type == SYMBOL_KEYWORD || !in) s.flags |= SYMF_MARKED;
+  else s.flags &= ~SYMF_MARKED;
+  if (!in || !s.declCount) return;
+  _build.New() = &s;
+  if (onProject) onProject(s, user);
+  Symbol* owner = s.parentNonTransparent();
+  Bool    global = !owner || owner->type == SYMBOL_NAMESPACE;
+  Byte    f = 0;
+  if (global && s.isStatic()) f |= STATIC_GLOBAL;
+  if (s.type == SYMBOL_CLASS) {
+    _classes.New() = &s;
+    if ((s.flags & SYMF_TRANSPARENT) && (!owner || owner->type != SYMBOL_CLASS)) f |= LONE_TRANSPARENT;
   }
-  for (Int i = 0; i < build.elms(); i++) {
-    Symbol& s = *build[i];
-    if (s.isGlobalAndStatic()) msgs.New().error(u"Invalid \"static\" keyword for global variable/function.", &s);
-    if (s.type == SYMBOL_CLASS && (s.flags & SYMF_TRANSPARENT)) {
-      Symbol* owner = s.parentNonTransparent();
-      if (!owner || owner->type != SYMBOL_CLASS)
-        msgs.New().error(u"Transparent class must belong to non-transparent class.", &s);
+  _faults.New() = f;
+  _anyFault |= f != 0;
+  if (s.bases.elms() || (owner && owner->type == SYMBOL_CLASS)) _needs.New() = &s;
+}
+
+Bool DeclarationCheck::finish(Memc<CompileMessage>& msgs, Memc<Symbol*>& classes) {
+  if (_anyFault)
+    for (Int i = 0; i < _build.elms(); i++) {
+      Symbol& s = *_build[i];
+      if (_faults[i] & STATIC_GLOBAL) msgs.New().error(u"Invalid \"static\" keyword for global variable/function.", &s);
+      if (_faults[i] & LONE_TRANSPARENT) msgs.New().error(u"Transparent class must belong to non-transparent class.", &s);
     }
-  }
-  for (Int i = 0; i < Symbols.elms(); i++) {
-    Symbol& s = Symbols.lockedData(i);
-    s.dependencies.clear();
-    if (OutsideProject(s)) s.flags |= SYMF_MARKED;
-    else s.flags &= ~SYMF_MARKED;
-  }
-  for (Int i = build.elms() - 1; i >= 0; i--) {
-    Symbol& s = *build[i];
+  for (Int i = _needs.elms() - 1; i >= 0; i--) {
+    Symbol& s = *_needs[i];
     for (Int b = 0; b < s.bases.elms(); b++) s.addDependency(s.bases[b]);
     Symbol* owner = s.parentNonTransparent();
     if (!owner || owner->type != SYMBOL_CLASS) continue;
@@ -59,17 +63,16 @@ Bool CheckDeclarations(Memc<CompileMessage>& msgs, Memc<Symbol*>& classes) {
   }
   // A nested class's needs are its outermost class's: that one is what
   // gets defined as a whole.
-  for (Int i = build.elms() - 1; i >= 0; i--) {
-    Symbol& s = *build[i];
-    if (s.type != SYMBOL_CLASS) continue;
+  Memc<Symbol*> pending;
+  for (Int i = _classes.elms() - 1; i >= 0; i--) {
+    Symbol& s = *_classes[i];
     Symbol* outer = s.outermostClass();
     if (!outer || outer == &s) continue;
     for (Int d = 0; d < s.dependencies.elms(); d++)
       if (s.dependencies[d] != outer) Include(outer->dependencies, s.dependencies[d]);
   }
-  Memc<Symbol*> pending;
-  for (Int i = build.elms() - 1; i >= 0; i--)
-    if (build[i]->type == SYMBOL_CLASS && build[i]->isGlobal()) pending.New() = build[i];
+  for (Int i = _classes.elms() - 1; i >= 0; i--)
+    if (_classes[i]->isGlobal()) pending.New() = _classes[i];
   for (Bool changed = true; changed;) {
     changed = false;
     for (Int i = pending.elms() - 1; i >= 0; i--) {
@@ -89,7 +92,17 @@ Bool CheckDeclarations(Memc<CompileMessage>& msgs, Memc<Symbol*>& classes) {
       if (!(dep->flags & SYMF_MARKED)) m.children.New().set(dep->cppName(), dep, COMPILE_NOTE);
     }
   }
-  Symbols.unlock();
   return !msgs.elms();
+}
+
+Bool CheckDeclarations(Memc<CompileMessage>& msgs, Memc<Symbol*>& classes, ProjectVisit visit, Ptr user) {
+  DeclarationCheck check;
+  check.onProject = visit;
+  check.user = user;
+  Symbols.lock();
+  for (Int i = 0; i < Symbols.elms(); i++) check.visit(Symbols.lockedData(i));
+  Bool ok = check.finish(msgs, classes);
+  Symbols.unlock();
+  return ok;
 }
 } // namespace MV

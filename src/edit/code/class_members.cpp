@@ -19,25 +19,33 @@ Int CompareDecl(Symbol* const& a, Symbol* const& b) {
 }
 } // namespace
 
-void BuildClassMemberLists() {
-  // The classes are found by one walk of the cache and sorted from that
-  // list: most symbols are no class.
-  Memc<Symbol*> classes;
-  Symbols.lock();
-  for (Int i = 0; i < Symbols.elms(); i++) {
-    Symbol& s = Symbols.lockedData(i);
-    if (s.type == SYMBOL_CLASS && s.declared()) {
-      s.members.clear();
-      classes.New() = &s;
+void ClassMemberLists::visit(Symbol& s) {
+  if (s.type == SYMBOL_CLASS && s.declared()) {
+    s.members.clear();
+    _classes.New() = &s;
+  }
+  if (s.declCount && ListedMember(s)) _listed.New() = &s;
+}
+
+void ClassMemberLists::finish() {
+  // The members go to their classes once every class's old list is
+  // cleared. Without a class none goes.
+  if (_classes.elms())
+    for (Int i = 0; i < _listed.elms(); i++) {
+      Symbol& s = *_listed[i];
+      Symbol* owner = s.parent;
+      if (owner && owner->type == SYMBOL_CLASS && owner->declared()) owner->members.New() = &s;
     }
-  }
-  for (Int i = 0; i < Symbols.elms(); i++) {
-    Symbol& s = Symbols.lockedData(i);
-    if (!s.declCount || !ListedMember(s)) continue;
-    Symbol* owner = s.parent;
-    if (owner && owner->type == SYMBOL_CLASS && owner->declared()) owner->members.New() = &s;
-  }
-  for (Int i = 0; i < classes.elms(); i++) classes[i]->members.sort(CompareDecl);
+  for (Int i = 0; i < _classes.elms(); i++) _classes[i]->members.sort(CompareDecl);
+}
+
+void BuildClassMemberLists() {
+  // One walk of the cache finds the classes and the members they may list
+  // (most symbols are neither).
+  ClassMemberLists lists;
+  Symbols.lock();
+  for (Int i = 0; i < Symbols.elms(); i++) lists.visit(Symbols.lockedData(i));
+  lists.finish();
   Symbols.unlock();
   InvalidateLayouts();
 }

@@ -3,6 +3,7 @@
 // machine.
 #include "base/integer.h"
 #include "edit/code/check_declarations.h"
+#include "edit/code/class_layout.h"
 #include "edit/code/class_members.h"
 #include "edit/code/expression_pool.h"
 #include "edit/code/source.h"
@@ -35,6 +36,24 @@ Bool BodyLocal(const Symbol& s) {
   }
   return s.declToken > f->declToken;
 }
+// What the build takes from the project's symbols as the declaration
+// check reads them: IsHeapVariable's variables and the functions with a
+// body, each in the cache's order.
+struct Gathered {
+  Memc<Symbol*> heapVariables, funcs;
+};
+
+void Gather(Symbol& s, Ptr user) {
+  // Variables and functions both have one of these kinds; a function list
+  // (a third of a program's symbols) has neither.
+  if (s.type != SYMBOL_VAR && s.type != SYMBOL_FUNC) return;
+  Gathered& g = *static_cast<Gathered*>(user);
+  if (s.isVar()) {
+    if (s.isGlobalOrStatic() && !s.insideFunc()) g.heapVariables.New() = &s; // IsHeapVariable of a project symbol
+  } else if (s.isFunc() && (s.flags & SYMF_HAS_BODY)) {
+    g.funcs.New() = &s;
+  }
+}
 } // namespace
 
 // Globals and static members live in the heap; static locals are laid out
@@ -45,6 +64,11 @@ Bool BodyLocal(const Symbol& s) {
 Bool IsHeapVariable(const Symbol& s) { return s.isVar() && IsProjectSymbol(s) && s.isGlobalOrStatic() && !s.insideFunc(); }
 
 CodeProgram& CodeProgram::reset() {
+  reset(null, null);
+  return *this;
+}
+
+Bool CodeProgram::reset(ClassMemberLists* lists, DeclarationCheck* check) {
   environment.del();
   environment.callDepth = 0;
   environment.ip = environment.end = environment.frame = environment.params = environment.object = null;
@@ -56,12 +80,18 @@ CodeProgram& CodeProgram::reset() {
   addresses.del();
   heap.del();
   heapSize = 0;
+  heapVariables = 0;
 
   // The project's sources are the ones its symbols were declared by.
   Memc<Edit::Source*> sources;
+  // Whether any symbol is a body's local, asked while its record is read
+  // here: without one, no source's declarations need a walk.
+  Bool locals = false;
   Symbols.lock();
+  const Int count = Symbols.elms();
   for (Int i = 0; i < Symbols.elms(); i++) {
     Symbol&       s = Symbols.lockedData(i);
+    if (!locals && s.parent && BodyLocal(s)) locals = true;
     Edit::Source* src = s.source ? s.source->editSource() : null;
     Bool          project = ProjectSource(src);
     if (project) {
@@ -77,42 +107,68 @@ CodeProgram& CodeProgram::reset() {
       }
     }
     s.frameOffset = -1;
+    if (lists) lists->visit(s);
+    if (check) check->visit(s);
   }
+  // A symbol that went meanwhile moved another within the cache.
+  const Bool same = Symbols.elms() == count;
   Symbols.unlock();
   // The locals go from the sources' declarations; removing one may free
   // its symbol, so the cache is not walked meanwhile.
-  for (Int i = 0; i < sources.elms(); i++) {
-    Edit::Source& src = *sources[i];
-    for (Int d = src.decls.elms() - 1; d >= 0; d--)
-      if (src.decls[d] && BodyLocal(*src.decls[d])) src.decls.remove(d, true);
-  }
-  return *this;
+  if (locals)
+    for (Int i = 0; i < sources.elms(); i++) {
+      Edit::Source& src = *sources[i];
+      for (Int d = src.decls.elms() - 1; d >= 0; d--)
+        if (src.decls[d] && BodyLocal(*src.decls[d])) src.decls.remove(d, true);
+    }
+  return same && !locals;
 }
 
 Bool CodeProgram::compile(Memc<CompileMessage>& msgs) {
   // The expression trees of every body reuse each other's blocks.
   ExpressionPool pool;
-  // 1. what earlier builds left
-  reset();
-  BuildClassMemberLists();
-  // 2. the declarations
-  Memc<Symbol*> classes;
-  if (!CheckDeclarations(msgs, classes)) return false;
+  // 1. what earlier builds left; 2. the declarations; 4. the globals, in
+  // cache order; 6. (gathered first: parsing bodies declares locals, which
+  // moves symbols within the cache). Both are project symbols, gathered as
+  // the check reads each. The class lists and the check read each symbol
+  // in reset's walk, unless symbols went after it: then each walks the
+  // cache as it stands.
+  Memc<Symbol*>    classes;
+  Gathered         gathered;
+  ClassMemberLists lists;
+  DeclarationCheck check;
+  check.onProject = Gather;
+  check.user = &gathered;
+  Bool declared;
+  if (reset(&lists, &check)) {
+    Symbols.lock();
+    lists.finish();
+    Symbols.unlock();
+    InvalidateLayouts();
+    Symbols.lock();
+    declared = check.finish(msgs, classes);
+    Symbols.unlock();
+  } else {
+    gathered.heapVariables.clear();
+    gathered.funcs.clear();
+    BuildClassMemberLists();
+    declared = CheckDeclarations(msgs, classes, Gather, &gathered);
+  }
+  if (!declared) return false;
   // 3. the constants
   CompilerContext ctx(*this);
   ctx.foldGlobalConstants = true;
-  // 4. the globals, in cache order; 6. (gathered first: parsing bodies
-  // declares locals, which moves symbols within the cache)
-  Memc<SymbolPtr> funcs;
+  // The heap's layout, once the declarations are sound.
   Symbols.lock();
-  for (Int i = 0; i < Symbols.elms(); i++) {
-    Symbol& s = Symbols.lockedData(i);
-    if (IsHeapVariable(s)) {
-      s.frameOffset = GrowLayout(heapSize, s.size(), s.alignment()); // saturates for the limit check below
-    } else if (s.isFunc() && (s.flags & SYMF_HAS_BODY) && IsProjectSymbol(s)) {
-      funcs.New() = &s;
-    }
+  for (Int i = 0; i < gathered.heapVariables.elms(); i++) {
+    Symbol& s = *gathered.heapVariables[i];
+    s.frameOffset = GrowLayout(heapSize, s.size(), s.alignment()); // saturates for the limit check below
   }
+  heapVariables = gathered.heapVariables.elms();
+  // Held: parsing the bodies declares and frees locals.
+  Memc<SymbolPtr> funcs;
+  funcs.reserve(gathered.funcs.elms());
+  for (Int i = 0; i < gathered.funcs.elms(); i++) funcs.New() = gathered.funcs[i];
   Symbols.unlock();
   // 5. "global var init" and "global var shut"; then every function's
   // index, given before any compiles, so that a call names its callee's
@@ -122,8 +178,10 @@ Bool CodeProgram::compile(Memc<CompileMessage>& msgs) {
   for (Int i = 0; i < funcs.elms(); i++) functions[2 + i].compile(*funcs[i], msgs, ctx);
   // 7. globals
   compileGlobalVars(0, msgs, ctx);
-  // 8. calls
-  for (Int i = functions.elms() - 1; i >= 0; i--) functions[i].linkCalls(msgs, *this);
+  // 8. calls; the operands (12.) are checked in the same walk of the code,
+  // their messages held back until the heap exists
+  Memc<CompileMessage> operandMsgs;
+  checkCode(msgs, operandMsgs);
   // 9. errors stop here; warnings do not
   for (Int i = 0; i < msgs.elms(); i++)
     if (msgs[i].type == COMPILE_ERROR) return false;
@@ -137,9 +195,10 @@ Bool CodeProgram::compile(Memc<CompileMessage>& msgs) {
   heap.setNumZero(heapSize);
   ctx.fillHeap(heap.data(), heap.elms());
   // 12. operands
-  Int before = msgs.elms();
-  for (Int i = functions.elms() - 1; i >= 0; i--) functions[i].relocate(msgs, *this);
-  if (msgs.elms() != before) return false;
+  if (operandMsgs.elms()) {
+    for (Int i = 0; i < operandMsgs.elms(); i++) msgs.New() = operandMsgs[i];
+    return false;
+  }
   // 13. the machine
   environment.create(*this);
   return true;

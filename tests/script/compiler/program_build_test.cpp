@@ -222,6 +222,12 @@ TEST_F(ProgramBuild, DeclarationCheckMessages) {
       {{"class A{B b;}", "class B{A a;}"},
        {"class \"B\" is dependent on following classes:", "class \"A\" is dependent on following classes:"}},
       {{"class A{B b;}", "class B{int x;}"}, {}},
+      // both kinds, in the order of the symbols that have them (the
+      // declaration pass of types makes the union's first)
+      {{"static int a;", "union {int u;};", "static int b;"},
+       {"Transparent class must belong to non-transparent class.",
+        "Invalid \"static\" keyword for global variable/function.",
+        "Invalid \"static\" keyword for global variable/function."}},
   };
   for (const DeclRow& r : rows) {
     SCOPED_TRACE(r.lines[0]);
@@ -241,6 +247,31 @@ TEST_F(ProgramBuild, DeclarationCheckMessages) {
     msgs.clear();
     sources.clear();
   }
+}
+
+// The check shows the build each project symbol, in the cache's order:
+// those of an engine header or of an inactive source are none of them.
+TEST_F(ProgramBuild, TheCheckVisitsTheProjectSymbolsInCacheOrder) {
+  source({"int g; class C{int m;} void f(int p){}"});
+  source({"int fromHeader; void h(){}"}).header = true;
+  source({"int inactive;"}).active = false;
+  BuildClassMemberLists();
+  Memc<Symbol*>        classes;
+  std::vector<Symbol*> expected, got;
+  auto visit = [](Symbol& s, Ptr user) { static_cast<std::vector<Symbol*>*>(user)->push_back(&s); };
+  ASSERT_TRUE(CheckDeclarations(msgs, classes, visit, &got));
+  Symbols.lock();
+  for (Int i = 0; i < Symbols.elms(); i++)
+    if (IsProjectSymbol(Symbols.lockedData(i))) expected.push_back(&Symbols.lockedData(i));
+  Symbols.unlock();
+  EXPECT_EQ(got, expected);
+  for (const char* name : {"g", "C", "m", "f", "p"}) {
+    bool listed = false;
+    for (Symbol* s : got) listed |= Txt(s->name) == name;
+    EXPECT_TRUE(listed) << name;
+  }
+  for (Symbol* s : got)
+    for (const char* name : {"fromHeader", "h", "inactive"}) EXPECT_NE(Txt(s->name), name);
 }
 
 // Classes come out after the classes they hold; a nested class's needs
@@ -344,6 +375,12 @@ TEST_F(ProgramBuild, ProjectTextsAreCutIntoTheirLines) {
       {u"int a, b;//c\r\nvoid Main(){b=3;}\r\n", "3"},
       {u"\n\nint a, b;//c\n\n\r\nvoid Main(){//d\nb=4;}", "4"},
       {u"int a, b;void Main(){b\r=5;}", "5"},
+      // a '\r' in each place of a line's blocks of eight characters, and
+      // past them
+      {u"int a, \rb;void Main(){b=6;}", "6"},
+      {u"int a, b\r;void Main(){b=7;}", "7"},
+      {u"int a, b;void Main(){b=8;\r}", "8"},
+      {u"int a, b;\nvoid Main(){b=9;}\r", "9"},
   };
   for (const auto& r : rows) {
     Memc<ScriptSourceText> texts;
