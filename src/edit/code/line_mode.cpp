@@ -1,6 +1,7 @@
 #include "edit/code/line_mode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -15,13 +16,13 @@ std::atomic<ULong> LineMode::MakeTokensRuns{0};
 namespace {
 Bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 
-// What the first stage asks of a character outside comments and literals,
+// What the tokenizer asks of a character outside comments and literals,
 // from CodeCharType plus the signs it treats apart. The classes below SPACE
 // continue a word; every character from U+0080 up is a word character.
 enum CodeClass : Byte {
   CLASS_WORD,  // letters, '_', '$'
-  CLASS_DIGIT,
   CLASS_OTHER, // neither word, space nor sign (tab, control characters)
+  CLASS_DIGIT,
   CLASS_SPACE,
   CLASS_SIGN,  // any sign not named below
   CLASS_SLASH,
@@ -29,9 +30,10 @@ enum CodeClass : Byte {
   CLASS_SQUOTE,
   CLASS_DOT,
   CLASS_HASH,
+  CLASS_END,   // past the line: ends every run
 };
 struct AsciiClasses {
-  Byte cls[128];
+  Byte cls[129]; // the last for every character from U+0080 up
   AsciiClasses() {
     for (Int c = 0; c < 128; c++) {
       switch (CodeCharType(Char(c))) {
@@ -41,6 +43,7 @@ struct AsciiClasses {
         default: cls[c] = CLASS_OTHER; break;
       }
     }
+    cls[128] = CLASS_WORD;
     // Signs with rules of their own (all five are signs).
     cls[Byte('/')] = CLASS_SLASH;
     cls[Byte('"')] = CLASS_DQUOTE;
@@ -53,7 +56,38 @@ const Byte* Classes() {
   static const AsciiClasses table;
   return table.cls;
 }
-inline Byte ClassIn(const Byte* table, Char c) { return c < 128 ? table[c] : Byte(CLASS_WORD); }
+inline Byte ClassIn(const Byte* table, Char c) { return table[c < 128 ? c : 128]; }
+
+// Runs of classes and types are handled eight bytes at a time: a run's end
+// is then found without a branch per character, whose outcome the length of
+// every word would decide. The byte buffers are padded past the line.
+static_assert(std::endian::native == std::endian::little, "the first byte of a load is its lowest");
+constexpr U64 ONES = 0x0101010101010101ull, HIGHS = 0x8080808080808080ull;
+constexpr Int PAD = 16;
+inline U64 Load8(const Byte* p) {
+  U64 v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+// The high bit of every byte at or above v (bytes below 128, v below 128).
+inline U64 AtLeast(U64 x, Byte v) { return ((x | HIGHS) - ONES * v) & HIGHS; }
+// The high bit of every byte that is not v.
+inline U64 Differs(U64 x, Byte v) {
+  const U64 y = x ^ (ONES * v);
+  return (((y & ~HIGHS) + ~HIGHS) | y) & HIGHS;
+}
+// The length of the run from p: up to the first byte stop marks.
+template <typename Stop> inline Int RunLength(const Byte* p, Stop stop) {
+  for (Int len = 0;; len += 8)
+    if (U64 m = stop(Load8(p + len))) return len + Int(__builtin_ctzll(m) >> 3);
+}
+// Types [at, at + len) set, eight at a time (the buffer is padded). Up to 7
+// bytes after the run are written too: the steps that follow, left to right,
+// type them again.
+inline void Fill(Byte* out, Int at, Int len, Byte type) {
+  const U64 v = ONES * type;
+  for (Int k = 0; k < len; k += 8) std::memcpy(out + at + k, &v, 8);
+}
 
 // The keyword table's names in code-unit order with their C++ flags, for
 // the binary search of every word the tokenizer meets.
@@ -133,155 +167,19 @@ Int KeywordCpp(CChar* word, Int length, Int& at) {
   return -1;
 }
 
-// The state after a quote that opens a literal: a prefix 'L' makes it wide
-// in both languages (and joins the literal); otherwise C++ literals are 8-bit,
-// and script literals are wide unless the digit 8 prefixes them.
-Byte OpenLiteral(Byte* types, Int i, Char prev, Bool cpp, Byte wide, Byte narrow) {
-  if (prev == u'L') {
-    types[i - 1] = wide;
-    return wide;
-  }
-  if (cpp) return narrow;
-  if (prev == u'8') {
-    types[i - 1] = narrow;
-    return narrow;
-  }
-  return wide;
-}
-} // namespace
-
-void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
-  starts_in_comment = starts;
-  preproc = preproc_in = pre_in;
-  preproc_continues = false;
-
-  // The tokens the second stage will rewrite are fetched while the first
-  // stage runs: on a long file they are far from the cache.
-  if (Int k = tokens.elms()) {
-    const char* p = reinterpret_cast<const char*>(tokens.data());
-    for (size_t off = 0, end = size_t(k) * sizeof(Token); off < end; off += 64) __builtin_prefetch(p + off, 1);
-  }
-  const Int n = text.length();
-  CChar*    t = text();
-  const Bool cpp = line.cpp();
-  types.setNum(n);
-  Byte*       out = types.data();
-  const Byte* classes = Classes();
-
-  Byte s = starts ? TOKEN_COMMENT : TOKEN_NONE;
-  Bool line_comment = false;
-  // At least the tokens the types will make, counted where a run may start
-  // (a literal counts twice, as its prefix may start it instead).
-  Int token_starts = 0;
-  for (Int i = 0; i < n;) {
-    // Comments and literals are taken whole up to what ends them; words and
-    // numbers run over the characters that keep their state. The character
-    // that ends a word or number is typed below.
-    switch (s) {
-      case TOKEN_COMMENT:
-        while (i < n && !(t[i] == u'*' && i + 1 < n && t[i + 1] == u'/')) out[i++] = s;
-        if (i >= n) continue;
-        out[i] = out[i + 1] = s; // "*/" closes it
-        i += 2;
-        s = TOKEN_NONE;
-        continue;
-      case TOKEN_TEXT8:
-      case TOKEN_TEXT16:
-      case TOKEN_CHAR8:
-      case TOKEN_CHAR16: {
-        const Char quote = s <= TOKEN_TEXT16 ? u'"' : u'\'';
-        while (i < n && t[i] != u'\\' && t[i] != quote) out[i++] = s;
-        if (i >= n) continue;
-        out[i] = s;
-        if (t[i] == quote) {
-          s = TOKEN_NONE;
-          i++;
-        } else if (++i < n) { // an escape takes the character after it, whatever it is
-          out[i++] = s;
-        }
-        continue;
-      }
-      case TOKEN_NAME:
-        while (i < n && ClassIn(classes, t[i]) < CLASS_SPACE) out[i++] = s;
-        break;
-      case TOKEN_NUMBER:
-        while (i < n && (ClassIn(classes, t[i]) < CLASS_SPACE || t[i] == u'.')) out[i++] = s;
-        break;
-    }
-    if (i >= n) break;
-
-    // One character outside comments and literals: s is none, a name, a
-    // number or a directive word.
-    const Char c = t[i];
-    switch (ClassIn(classes, c)) {
-      case CLASS_SPACE:
-        out[i++] = s = TOKEN_NONE;
-        continue;
-      case CLASS_SLASH:
-        if (i + 1 < n && t[i + 1] == u'*') {
-          // The '/' and the '*' both open the comment, so the '*' cannot also
-          // close it ("/*/" is still open).
-          out[i] = out[i + 1] = s = TOKEN_COMMENT;
-          i += 2;
-          continue;
-        }
-        if (i + 1 < n && t[i + 1] == u'/') {
-          s = TOKEN_COMMENT;
-          line_comment = true;
-          std::memset(out + i, s, size_t(n - i));
-          i = n;
-          continue;
-        }
-        break; // an operator
-      case CLASS_DQUOTE:
-      case CLASS_SQUOTE:
-        s = c == u'"' ? OpenLiteral(out, i, i > 0 ? t[i - 1] : Char(0), cpp, TOKEN_TEXT16, TOKEN_TEXT8)
-                      : OpenLiteral(out, i, i > 0 ? t[i - 1] : Char(0), cpp, TOKEN_CHAR16, TOKEN_CHAR8);
-        token_starts += 1 + (!i || out[i - 1] != s); // its prefix may have become its start
-        out[i++] = s;
-        continue;
-      case CLASS_DOT:
-        if (i + 1 < n && IsDigit(t[i + 1])) {
-          if (!i || out[i - 1] != TOKEN_NUMBER) token_starts++;
-          out[i++] = s = TOKEN_NUMBER;
-          continue;
-        }
-        break; // an operator
-      case CLASS_HASH:
-        if ((i + 1 < n && t[i + 1] == u'#') || (i > 0 && t[i - 1] == u'#')) break; // an operator
-        if (!i || out[i - 1] != TOKEN_PREPROC) token_starts++;
-        out[i++] = s = TOKEN_PREPROC;
-        preproc = true;
-        continue;
-      case CLASS_SIGN: break; // an operator
-      default: {
-        // Word, digit or other: continues a name, starts a number, or starts
-        // a name unless a word character comes right before it.
-        if (s != TOKEN_NAME) {
-          if (IsDigit(c)) s = TOKEN_NUMBER;
-          else if (!(s == TOKEN_PREPROC || s == TOKEN_NUMBER || (i > 0 && ClassIn(classes, t[i - 1]) <= CLASS_DIGIT)))
-            s = TOKEN_NAME;
-        }
-        if (s != TOKEN_NONE && (!i || out[i - 1] != s)) token_starts++;
-        out[i++] = s;
-        continue;
-      }
-    }
-    // Every operator character stands alone here; the second stage combines them.
-    out[i++] = TOKEN_OPERATOR;
-    token_starts++;
-    s = TOKEN_NONE;
-  }
-  ends_in_comment = s == TOKEN_COMMENT && !line_comment;
-  preproc_continues = preproc && n > 0 && t[n - 1] == u'\\';
-  makeTokens(text, line, token_starts);
-}
-
-namespace {
 // Characters a compound operator starting at t[0] takes (1 for a lone one).
 // "<<" and ">>" never combine, so nested template lists close with two tokens.
+struct OperatorSeconds {
+  Bool is[128] = {};
+  OperatorSeconds() {
+    for (Char c : u"=!#&+->*:<|^") is[c] = c != 0;
+  }
+};
 Int OperatorLength(CChar* t, Int left) {
+  static const OperatorSeconds seconds;
   const Char a = t[0], b = left > 1 ? t[1] : Char(0), c = left > 2 ? t[2] : Char(0);
+  // Most operators stand before a character no compound continues with.
+  if (b >= 128 || !seconds.is[b]) return 1;
   switch (a) {
     case u'!': return b == u'=' ? 2 : b == u'!' && c == u'=' ? 3 : 1;
     case u'#': return b == u'#' ? 2 : 1;
@@ -301,7 +199,230 @@ Int OperatorLength(CChar* t, Int left) {
     default: return 1;
   }
 }
+
+// The literal type a quote opens: 'L' before it makes it wide in both
+// languages (and joins the literal); otherwise C++ literals are 8-bit, and
+// script literals are wide unless the digit 8 prefixes (and joins) them.
+// joined: whether the character before the quote is the literal's prefix.
+Byte LiteralType(Char quote, Char prev, Bool cpp, Bool& joined) {
+  const Bool text = quote == u'"';
+  const Byte wide = text ? TOKEN_TEXT16 : TOKEN_CHAR16, narrow = text ? TOKEN_TEXT8 : TOKEN_CHAR8;
+  joined = prev == u'L' || (!cpp && prev == u'8');
+  return prev == u'L' ? wide : cpp || prev == u'8' ? narrow : wide;
+}
+
+// One token the scan found, before it becomes a Token.
+struct Piece {
+  Int  col, length;
+  Byte type, keyword;
+  Bool named; // a word that is no keyword entry: on a directive line it may be a directive word
+};
+
+// Past the block comment from i (its opening already typed): the index
+// after its "*/", or n + 1 when it runs past the end of the line.
+Int SkipComment(CChar* t, Int n, Int i, Byte* out) {
+  while (i < n && !(t[i] == u'*' && i + 1 < n && t[i + 1] == u'/')) out[i++] = TOKEN_COMMENT;
+  if (i >= n) return n + 1;
+  out[i] = out[i + 1] = TOKEN_COMMENT;
+  return i + 2;
+}
 } // namespace
+
+// One pass types the characters and finds the tokens; the tokens are then
+// made (or the last run's rewritten) in a second, tight loop over what the
+// pass found.
+void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
+  starts_in_comment = starts;
+  preproc = preproc_in = pre_in;
+  preproc_continues = false;
+  ends_in_comment = false;
+
+  // The tokens the second loop will rewrite are fetched while the pass
+  // runs: on a long file they are far from the cache.
+  if (Int k = tokens.elms()) {
+    const char* p = reinterpret_cast<const char*>(tokens.data());
+    for (size_t off = 0, end = size_t(k) * sizeof(Token); off < end; off += 64) __builtin_prefetch(p + off, 1);
+  }
+  const Int  n = text.length();
+  CChar*     t = text();
+  const Bool cpp = line.cpp();
+  const Byte* classes = Classes();
+
+  // The classes and types of a short line live here; a line has at most one
+  // token per character.
+  constexpr Int LOCAL = 64;
+  Byte          local_cls[LOCAL + PAD], local_out[LOCAL + PAD];
+  Piece         local_pieces[LOCAL];
+  Memc<Byte>    heap_bytes;
+  Memc<Piece>   heap_pieces;
+  Byte *        cls = local_cls, *out = local_out;
+  Piece*        pieces = local_pieces;
+  if (n > LOCAL) {
+    cls = heap_bytes.setNum(2 * (n + PAD)).data();
+    out = cls + n + PAD;
+    pieces = heap_pieces.setNum(n).data();
+  }
+  for (Int i = 0; i < n; i++) cls[i] = ClassIn(classes, t[i]);
+  std::memset(cls + n, CLASS_END, PAD);
+  Int count = 0;
+
+  Int i = 0;
+  if (starts && (i = SkipComment(t, n, 0, out)) > n) {
+    ends_in_comment = true;
+    i = n;
+  }
+  while (i < n) {
+    const Byte k = cls[i];
+    Int        j; // end of the run that starts at i
+    Byte       type;
+    if (k <= CLASS_OTHER) { // a name
+      j = i + RunLength(cls + i, [](U64 x) { return AtLeast(x, CLASS_SPACE); });
+      type = TOKEN_NAME;
+    } else if (k == CLASS_SIGN) {
+      goto operator_;
+    } else if (k == CLASS_SPACE) {
+      j = i + RunLength(cls + i, [](U64 x) { return Differs(x, CLASS_SPACE); });
+      Fill(out, i, j - i, TOKEN_NONE);
+      i = j;
+      continue;
+    } else if (k == CLASS_DIGIT) {
+    number:
+      j = i + 1 + RunLength(cls + i + 1, [](U64 x) { return AtLeast(x, CLASS_SPACE) & Differs(x, CLASS_DOT); });
+      type = TOKEN_NUMBER;
+    } else {
+      j = i + 1;
+      switch (k) {
+        case CLASS_SLASH:
+          if (j < n && t[j] == u'*') {
+            // The '/' and the '*' both open the comment, so the '*' cannot
+            // also close it ("/*/" is still open).
+            out[i] = out[j] = TOKEN_COMMENT;
+            if ((i = SkipComment(t, n, i + 2, out)) > n) {
+              ends_in_comment = true;
+              i = n;
+            }
+            continue;
+          }
+          if (cls[j] == CLASS_SLASH) {
+            std::memset(out + i, TOKEN_COMMENT, size_t(n - i));
+            i = n;
+            continue;
+          }
+          goto operator_;
+        case CLASS_DQUOTE:
+        case CLASS_SQUOTE: {
+          Bool joined;
+          type = LiteralType(t[i], 0, cpp, joined);
+          goto literal;
+        }
+        case CLASS_DOT:
+          if (cls[j] == CLASS_DIGIT) goto number;
+          goto operator_;
+        default: // CLASS_HASH
+          if (cls[j] == CLASS_HASH) goto operator_;
+          if (i > 0 && t[i - 1] == u'#') goto operator_;
+          // A directive word: the word characters after it, and any lone '#'.
+          preproc = true;
+          for (;; j++) {
+            const Byte c = cls[j];
+            if (c > CLASS_OTHER && (c != CLASS_HASH || (j + 1 < n && t[j + 1] == u'#') || t[j - 1] == u'#')) break;
+          }
+          type = TOKEN_PREPROC;
+          break;
+      }
+    }
+    {
+      // A quote right after the run may take its last character as the
+      // literal's prefix.
+      Int  end = j;
+      Bool joined = false;
+      Byte lit = 0;
+      if (Byte(cls[j] - CLASS_DQUOTE) <= CLASS_SQUOTE - CLASS_DQUOTE) {
+        lit = LiteralType(t[j], t[j - 1], cpp, joined);
+        end -= joined;
+      }
+      Fill(out, i, j - i, type);
+      if (end > i) {
+        Piece& p = pieces[count++];
+        p = {i, end - i, type, Token::NO_KEYWORD, false};
+        if (type == TOKEN_NAME) {
+          Int at = -1, kw = KeywordCpp(t + i, end - i, at);
+          if (kw < 0) p.named = true;
+          else if (kw || !cpp) {
+            p.type = TOKEN_KEYWORD;
+            p.keyword = Byte(at);
+            Fill(out, i, end - i, TOKEN_KEYWORD);
+          }
+        }
+      }
+      if (!lit) {
+        i = j;
+        continue;
+      }
+      // The literal from its prefix (or its quote) on.
+      i = end;
+      j = j + 1;
+      type = lit;
+    }
+  literal: {
+    // Up to its closing quote; an escape takes the character after it,
+    // whatever it is.
+    const Char quote = type <= TOKEN_TEXT16 ? u'"' : u'\'';
+    for (;;) {
+      while (j < n && t[j] != u'\\' && t[j] != quote) j++;
+      if (j >= n) break;
+      if (t[j++] == quote) break;
+      if (j < n) j++;
+    }
+    std::memset(out + i, type, size_t(j - i));
+    // Adjacent literals of one type are one token.
+    if (count && pieces[count - 1].type == type && pieces[count - 1].col + pieces[count - 1].length == i)
+      pieces[count - 1].length += j - i;
+    else
+      pieces[count++] = {i, j - i, type, Token::NO_KEYWORD, false};
+    i = j;
+    continue;
+  }
+  operator_: {
+    // A compound operator is one token.
+    const Int len = OperatorLength(t + i, n - i);
+    Fill(out, i, len, TOKEN_OPERATOR);
+    pieces[count++] = {i, len, TOKEN_OPERATOR, Token::NO_KEYWORD, false};
+    i += len;
+  }
+  }
+  preproc_continues = preproc && n > 0 && t[n - 1] == u'\\';
+  types.setNum(n);
+  Byte* types_out = types.data();
+  if (n) std::memcpy(types_out, out, size_t(n));
+
+  // The tokens, reusing the last run's in place.
+  MakeTokensRuns.store(MakeTokensRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  if (!tokens.maxElms()) tokens.reserve(count); // a line met for the first time: room for its tokens at once
+  const Int old = tokens.elms();
+  for (Int u = 0; u < count; u++) {
+    const Piece& p = pieces[u];
+    Token&       tk = u < old ? tokens.data()[u] : tokens.New();
+    if (u < old) {
+      tk.decl = tk.mark = tk.macro = false;
+      tk.aux = -1;
+      tk.depth = 0;
+      tk.macro_col = -1;
+      tk.macro_line = 0;
+      if (tk.symbol) tk.symbol.clear();
+      tk.parent = null;
+    }
+    tk.set(t + p.col, p.length, p.col, &line, TOKEN_TYPE(p.type));
+    tk.keyword = p.keyword;
+    // Whether a word is a directive word is known only at the end of the
+    // line: a '#' after it makes the line a directive line.
+    if (preproc && p.named && FindPreprocKeyword(tk.text) >= 0) {
+      tk.type = TOKEN_PREPROC;
+      std::memset(types_out + p.col, TOKEN_PREPROC, size_t(p.length));
+    }
+  }
+  if (count != tokens.elms()) tokens.setNum(count); // a new line has made exactly its tokens
+}
 
 // The tokens of the last run are reused in place: a line is tokenized again
 // after every change, mostly into as many tokens as before.

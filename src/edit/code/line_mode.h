@@ -23,11 +23,11 @@ struct LineMode {
   LineTypes   types;              // one TOKEN_TYPE per character
   Memc<Token> tokens;             // in line order
 
-  // Both stages: character types, then tokens. The line gives its source's
+  // Character types and tokens, in one pass. The line gives its source's
   // C++ mode and is stored in every token; `text` is the line's text, which
   // the token views point into.
   void parse(const Str& text, Line& line, Bool starts_in_comment, Bool preproc_in);
-  // The second stage alone, over the types of the first.
+  // The tokens alone, over the types a parse left.
   void makeTokens(const Str& text, Line& line) { makeTokens(text, line, -1); }
 
   Byte type(Int i) const { return UInt(i) < UInt(types.elms()) ? types[i] : Byte(TOKEN_NONE); }
@@ -39,15 +39,14 @@ struct LineMode {
   void clear(); // flags false, both lists empty
   void swap(LineMode& other);
 
-  // How many times the second stage ran, over all modes: lets tests see how
+  // How many times tokens were made, over all modes: lets tests see how
   // much re-tokenizing an edit caused (a probe: exact while one thread
   // tokenizes).
   static std::atomic<ULong> MakeTokensRuns;
 
  private:
   // starts: at least the tokens the types make, which a line met for the
-  // first time reserves room for (the first stage counts them as it goes);
-  // negative: counted here.
+  // first time reserves room for; negative: counted here.
   void makeTokens(const Str& text, Line& line, Int starts);
 };
 } // namespace MV::Edit

@@ -197,6 +197,7 @@ struct Source : Region, CodeSource {
   void parse(Int first, Int count);
   void clearSymbols();
   void listTokens();
+  void listLineTokens(Line& l); // the line's tokens in force appended to the list
   void parseFuncAtCursor();
 
   // --- preprocessing (macros: a sorted table) ---

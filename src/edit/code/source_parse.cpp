@@ -12,6 +12,7 @@ void Source::parse(Int first, Int count) {
   if (view_shown && view_lines.elms()) view_top = view_lines[Mid(Round(scroll.y), 0, view_lines.elms() - 1)].line;
   view_lines.clear();
   Bool comment = false, directive = false;
+  Int  made = 0;
   for (Int i = 0; i < lines.elms(); i++) {
     Line& l = lines[i];
     l.index = i;
@@ -19,7 +20,11 @@ void Source::parse(Int first, Int count) {
     l.parse(comment, directive, both_modes);
     comment = l.ends_in_comment;
     directive = l.preproc_continues;
+    made += l.tokens.elms();
   }
+  // Room for the flat list, which the preprocessor fills line by line
+  // without counting first (macros may still make it grow).
+  if (UInt(made) > tokens.maxElms()) tokens.reserve(made);
   // The symbols declared so far stay in the cache (cleared, uncounted)
   // while the declarations are read again: most come back under the same
   // names, and the cache need not drop and re-insert them.
@@ -65,15 +70,17 @@ void Source::listTokens() {
   I64 total = 0;
   for (Int i = 0; i < lines.elms(); i++) total += lines[i].currentTokens().elms();
   if (total <= 0x7FFFFFFF) tokens.reserve(Int(total)); // more: refused below as ever
-  for (Int i = 0; i < lines.elms(); i++) {
-    Memc<Token>& list = lines[i].currentTokens();
-    const Int    count = list.elms();
-    if (!count) continue;
-    Int     at = tokens.addNum(count);
-    Token** out = tokens.data() + at;
-    Token*  in = list.data();
-    for (Int k = 0; k < count; k++) out[k] = in + k;
-  }
+  for (Int i = 0; i < lines.elms(); i++) listLineTokens(lines[i]);
+}
+
+void Source::listLineTokens(Line& l) {
+  Memc<Token>& list = l.currentTokens();
+  const Int    count = list.elms();
+  if (!count) return;
+  Int     at = tokens.addNum(count);
+  Token** out = tokens.data() + at;
+  Token*  in = list.data();
+  for (Int k = 0; k < count; k++) out[k] = in + k;
 }
 
 namespace {

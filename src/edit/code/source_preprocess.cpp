@@ -400,8 +400,24 @@ void Source::preprocessLines(Int first, Int count) {
   if (first > 0 && taken(lines[first - 1])) first--;
   while (first > 0 && first < n && taken(lines[first])) first--;
   while (end < n && (lines[end].consumed || lines[end].preproc_in)) end++;
-  for (Int k = first; k < end; k++) lines[k].text_valid = false;
   Memc<IfState> ifs;
+  if (first == 0 && end == n) {
+    // The whole source: each line's tokens are listed as soon as no later
+    // line can change them (a line read on takes the following lines), while
+    // the line is still in the cache.
+    tokens.clear();
+    Int listed = 0;
+    for (Int li = 0; li < n; li++) {
+      preprocessLine(CodeMacros().active, li, false, ifs);
+      for (; listed <= li && listed < n; listed++) {
+        Line& l = lines[listed];
+        l.text_valid = false;
+        listLineTokens(l);
+      }
+    }
+    return;
+  }
+  for (Int k = first; k < end; k++) lines[k].text_valid = false;
   for (Int li = first; li < end; li++) preprocessLine(CodeMacros().active, li, false, ifs);
   listTokens();
 }

@@ -403,3 +403,34 @@ TEST_F(TokenizerPropertyTest, RandomLinesOfTheCharactersWithRules) {
       }
   }
 }
+
+TEST_F(TokenizerPropertyTest, RunsAndLinesOfEveryLengthNearTheirBlocks) {
+  // Words, numbers, spaces and directive words whose runs end on either side
+  // of every 8th character, in lines on either side of 64 characters (where
+  // a line's working room moves to the heap), each followed by what ends or
+  // joins it: a space, a sign, a quote that takes a prefix, a comment.
+  const char* const units[] = {"a", "L", "8", "int", "9", "1.5e", " ", "#x", "\t", "$"};
+  const char* const ends[] = {"", " ", "(", "\"s\"", "'c'", "/*c*/", "//c", ".5", "##", "#", "\\"};
+  Int lines = 0;
+  for (const char* unit : units)
+    for (Int reps : {1, 2, 7, 8, 9, 15, 16, 17, 21, 31, 32, 33, 62, 63, 64, 65, 70}) {
+      std::string run;
+      for (Int r = 0; r < reps; r++) run += unit;
+      for (const char* end : ends)
+        for (const std::string& line : {run + end, std::string("x ") + run + end, run + end + " " + run})
+          for (bool cpp : {false, true}) {
+            Edit::Source one;
+            one.cpp = cpp;
+            one.lines.New().setText(P(line));
+            one.lines[0].source = &one;
+            for (bool starts : {false, true})
+              for (bool pre : {false, true}) {
+                Edit::LineMode m;
+                m.parse(one.lines[0], one.lines[0], starts, pre);
+                if (!SameAsPlain(m, one.lines[0], cpp, "run line") || !CheckLineMode(m, one.lines[0], "run line")) return;
+              }
+            lines++;
+          }
+    }
+  EXPECT_GT(lines, 3000);
+}
