@@ -85,11 +85,11 @@ struct Emitter {
   // Not an aggregate: brace-initialising one zeroed the whole step block.
   Emitter(Compiler& compiler, Memc<Byte>& out) : c(compiler), code(out) {}
 
-  void error(CChar* text, Token* at) {
+  [[gnu::cold]] void error(CChar* text, Token* at) {
     CompileError(c, text, at);
     ok = false;
   }
-  void error(const Str& text, Token* at) {
+  [[gnu::cold]] void error(const Str& text, Token* at) {
     CompileError(c, text, at);
     ok = false;
   }

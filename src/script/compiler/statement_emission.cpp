@@ -94,7 +94,7 @@ struct Emission {
   Bool           returnSeen = false;
   const QualifiedType* result;
 
-  void error(CChar8* text, Int token) { CompileError(c, text, TokenOf(c, token)); }
+  [[gnu::cold]] void error(CChar8* text, Int token) { CompileError(c, text, TokenOf(c, token)); }
 
   // An unconditional jump to the command's target, unless it would land on
   // the next instruction.
