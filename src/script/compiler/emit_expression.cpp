@@ -185,8 +185,10 @@ struct Emitter {
     instruction(h, ops, 2);
   }
 
-  // The arguments of a script call placed into the parameter area.
-  void prepare(Expression& r, Step& call) {
+  // The arguments of a script call placed into the parameter area. A
+  // script call's two steps are out of line, so that the walk's loop and
+  // the handler step lie together.
+  [[gnu::noinline]] void prepare(Expression& r, Step& call) {
     Expression& f = r.func[0];
     Symbol&     func = *f.symbol;
     if (func.isVirtualFunc(&r.type.templateArgs))
@@ -260,7 +262,7 @@ struct Emitter {
     }
   }
 
-  void call(Expression& r, Int area) {
+  [[gnu::noinline]] void call(Expression& r, Int area) {
     Expression& f = r.func[0];
     Symbol&     func = *f.symbol;
     Bool        method = func.isClassNonStaticFunc();
