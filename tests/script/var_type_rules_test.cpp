@@ -67,6 +67,9 @@ TEST(VarTypeRulesTest, ResultTypesOfBinaryOperators) {
       {MUL_ADD, VAR_NULL, VAR_INT, VAR_NONE},  {SUB, VAR_INT, VAR_VOID, VAR_NONE},
       {DIV, VAR_NONE, VAR_INT, VAR_NONE},      {MOD, VAR_INT, VAR_NULL, VAR_NONE},
       {SHIFT, VAR_VOID, VAR_INT, VAR_NONE},    {BIT, VAR_INT, VAR_NONE, VAR_NONE},
+      // Nor on a type outside the table, on either side.
+      {MUL_ADD, -1, VAR_INT, VAR_NONE},        {SUB, VAR_INT, VAR_NUM, VAR_NONE},
+      {DIV, 1000, VAR_LONG, VAR_NONE},         {BIT, VAR_ULONG, -300, VAR_NONE},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(VarTypeName(r.left)) + " op" + std::to_string(r.op) + " " + VarTypeName(r.right));

@@ -69,6 +69,20 @@ struct LentLocals {
   LentLocals(const LentLocals&) = delete;
   LentLocals& operator=(const LentLocals&) = delete;
 };
+[[gnu::cold]] [[gnu::noinline]] void UnknownParamType(Symbol& p, Memc<CompileMessage>& msgs) {
+  msgs.New().error(u"Uknown parameter type", &p);
+}
+
+// A parameter whose type names a typedef, laid out by the type it names
+// after the parameters' size so far; the size with it.
+[[gnu::noinline]] Int PlaceTypedefParam(Symbol& p, Int size, Memc<CompileMessage>& msgs) {
+  QualifiedType t = p.value;
+  t.resolve();
+  if (!t.base || t.base->type == SYMBOL_TYPENAME) UnknownParamType(p, msgs);
+  Int offset = AlignOffset(size, t.alignment());
+  p.frameOffset = offset;
+  return offset + t.size(true);
+}
 } // namespace
 
 void CodeFunc::compile(Symbol& f, Memc<CompileMessage>& msgs, CompilerContext& ctx) {
@@ -88,19 +102,17 @@ void CodeFunc::compile(Symbol& f, Memc<CompileMessage>& msgs, CompilerContext& c
   for (Int i = 0, n = f.realParams(); i < n && i < f.params.elms(); i++) {
     Symbol* p = f.params[i];
     if (!p) continue;
-    // Copied and resolved only when it names a typedef: resolving any other
-    // type without template arguments leaves it as it is.
-    const QualifiedType* t = &p->value;
-    QualifiedType        resolved;
-    if (t->base && t->base->type != SYMBOL_TYPENAME && t->base->value.base) {
-      resolved = *t;
-      resolved.resolve();
-      t = &resolved;
+    // Resolved only when it names a typedef: resolving any other type
+    // without template arguments leaves it as it is.
+    const QualifiedType& t = p->value;
+    if (t.base && t.base->type != SYMBOL_TYPENAME && t.base->value.base) {
+      size = PlaceTypedefParam(*p, size, msgs);
+      continue;
     }
-    if (!t->base || t->base->type == SYMBOL_TYPENAME) msgs.New().error(u"Uknown parameter type", p);
-    Int offset = AlignOffset(size, t->alignment());
+    if (!t.base || t.base->type == SYMBOL_TYPENAME) UnknownParamType(*p, msgs);
+    Int offset = AlignOffset(size, t.alignment());
     p->frameOffset = offset;
-    size = offset + t->size(true);
+    size = offset + t.size(true);
   }
   // 4. the body
   Edit::Source* src = f.source ? f.source->editSource() : null; // the same as a cast, without its search

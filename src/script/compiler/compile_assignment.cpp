@@ -57,6 +57,61 @@ Int AssignBasic(Expression& r, Expression& f, Int aForm, Int bForm, Int kind, Co
   if (!f.handler) return QuietFailure(c, NO_OPERATOR, r.origin);
   return kind;
 }
+
+// A pointer's assignments: out of line, so that the basic values' path
+// stays short.
+[[gnu::noinline]] Int AssignPointer(Expression& r, Expression& f, Bool decayed, Int kind, Compiler& c) {
+  Expression& a = f.params[0];
+  Expression& b = f.params[1];
+  Bool        plain = f.opCode == OPC_ASSIGN;
+  Int         pointerForm = PointerIntVarType();
+  if (f.opCode == OPC_ADD_ASSIGN || f.opCode == OPC_SUB_ASSIGN) {
+    if (c.strict && !IsIntegral(b.type)) {
+      CompileError(c, Str(u"Invalid offset for the ") + f.text + u" operator", b.origin);
+      return 0;
+    }
+    Int size = PointedType(a.type).size(false);
+    if (c.strict && size <= 0) {
+      CompileError(c, u"Unknown pointer size", r.origin);
+      return 0;
+    }
+    if (size > 1 && !b.known()) {
+      f.flags = 0;
+      f.handler = AddPtrHandler(b.type);
+      if (!f.handler) return QuietFailure(c, NO_OPERATOR, r.origin);
+      AddIntConstant(f, f.opCode == OPC_ADD_ASSIGN ? size : -Long(size), c);
+      return kind;
+    }
+    if (size > 1) {
+      // A constant offset counts in bytes from here on.
+      ULong product = ULong(AsLong(b, c)) * ULong(size);
+      Bool  small = Long(product) >= INT32_MIN && Long(product) <= INT32_MAX;
+      SetBasicType(b, small ? VAR_INT : VAR_LONG);
+      b.text.set(ConstantText(small ? VAR_INT : VAR_LONG, product));
+    }
+    return AssignBasic(r, f, pointerForm, VarTypeToInteger(BasicVarType(b.type)), kind, c);
+  }
+  if (!plain) return QuietFailure(c, NO_OPERATOR, r.origin);
+  if (!b.type.isPtr()) {
+    if (c.strict) return QuietFailure(c, u"Can't set pointer to a different type", r.origin);
+    return 0;
+  }
+  Bool nullB = b.type.base && b.type.base->varType == VAR_NULL;
+  Bool same = a.type.same(b.type, false, false);
+  if (!same && !nullB && !b.type.isVoidPtr() && !a.type.isVoidPtr() && c.strict)
+    return QuietFailure(c, u"Can't set pointer to a different type", r.origin);
+  if (!nullB && c.strict && LosesConst(PointeeConst(b.type), PointeeConst(a.type)))
+    return QuietFailure(c, u"Lost const", r.origin);
+  kind = same ? 6 : 4;
+  if (decayed && IsUnmappedLocal(c, b.mem)) {
+    // The address is computed straight into A.
+    b.setMemoryFrom(a);
+    f.flags = 0;
+    f.handler = NopHandler();
+    return kind;
+  }
+  return AssignBasic(r, f, pointerForm, pointerForm, kind, c);
+}
 } // namespace
 
 Int CompileAssignment(Expression& r, Compiler& c) {
@@ -95,59 +150,12 @@ Int CompileAssignment(Expression& r, Compiler& c) {
   r.setMemoryFrom(a);
   if (a.known() && b.known() && plain) FoldBinary(r, f, a, b, c);
 
-  Int pointerForm = PointerIntVarType();
-  if (a.type.isPtr()) {
-    if (f.opCode == OPC_ADD_ASSIGN || f.opCode == OPC_SUB_ASSIGN) {
-      if (c.strict && !IsIntegral(b.type)) {
-        CompileError(c, Str(u"Invalid offset for the ") + f.text + u" operator", b.origin);
-        return 0;
-      }
-      Int size = PointedType(a.type).size(false);
-      if (c.strict && size <= 0) {
-        CompileError(c, u"Unknown pointer size", r.origin);
-        return 0;
-      }
-      if (size > 1 && !b.known()) {
-        f.flags = 0;
-        f.handler = AddPtrHandler(b.type);
-        if (!f.handler) return QuietFailure(c, NO_OPERATOR, r.origin);
-        AddIntConstant(f, f.opCode == OPC_ADD_ASSIGN ? size : -Long(size), c);
-        return kind;
-      }
-      if (size > 1) {
-        // A constant offset counts in bytes from here on.
-        ULong product = ULong(AsLong(b, c)) * ULong(size);
-        Bool  small = Long(product) >= INT32_MIN && Long(product) <= INT32_MAX;
-        SetBasicType(b, small ? VAR_INT : VAR_LONG);
-        b.text.set(ConstantText(small ? VAR_INT : VAR_LONG, product));
-      }
-      return AssignBasic(r, f, pointerForm, VarTypeToInteger(BasicVarType(b.type)), kind, c);
-    }
-    if (!plain) return QuietFailure(c, NO_OPERATOR, r.origin);
-    if (!b.type.isPtr()) {
-      if (c.strict) return QuietFailure(c, u"Can't set pointer to a different type", r.origin);
-      return 0;
-    }
-    Bool nullB = b.type.base && b.type.base->varType == VAR_NULL;
-    Bool same = a.type.same(b.type, false, false);
-    if (!same && !nullB && !b.type.isVoidPtr() && !a.type.isVoidPtr() && c.strict)
-      return QuietFailure(c, u"Can't set pointer to a different type", r.origin);
-    if (!nullB && c.strict && LosesConst(PointeeConst(b.type), PointeeConst(a.type)))
-      return QuietFailure(c, u"Lost const", r.origin);
-    kind = same ? 6 : 4;
-    if (decayed && IsUnmappedLocal(c, b.mem)) {
-      // The address is computed straight into A.
-      b.setMemoryFrom(a);
-      f.flags = 0;
-      f.handler = NopHandler();
-      return kind;
-    }
-    return AssignBasic(r, f, pointerForm, pointerForm, kind, c);
-  }
+  if (a.type.isPtr()) return AssignPointer(r, f, decayed, kind, c);
   if (b.type.isPtr() || b.type.isArray()) return QuietFailure(c, NO_OPERATOR, r.origin);
   Int aForm = VarTypeCharToInteger(BasicVarType(a.type));
   Int bForm = aForm == VAR_BOOL && plain ? VarTypeCharToInteger(BasicVarType(b.type))
                                          : VarTypeToInteger(BasicVarType(b.type));
   return AssignBasic(r, f, aForm, bForm, kind, c);
 }
+
 } // namespace MV

@@ -27,6 +27,14 @@ Int QuietFailure(Compiler& c, const Str& text, Token* at) {
   if (!c.quiet) CompileError(c, text, at);
   return 0;
 }
+Int QuietFailure(Compiler& c, CChar* text, Token* at) {
+  if (!c.quiet) CompileError(c, text, at);
+  return 0;
+}
+Int QuietFailure(Compiler& c, CChar8* text, Token* at) {
+  if (!c.quiet) CompileError(c, text, at);
+  return 0;
+}
 
 void AddIntConstant(Expression& f, Long value, Compiler& c) {
   Int n = f.params.elms();

@@ -7,8 +7,10 @@ namespace MV {
 // its token and cursor mark and becomes a value.
 Bool CompileStart(Expression& r, Compiler& c);
 // A failure that a trial conversion keeps quiet: the message at the token
-// unless the compiler is quiet. Always 0.
-Int QuietFailure(Compiler& c, const Str& text, Token* at);
+// unless the compiler is quiet. Always 0. Cold, as the reports are.
+[[gnu::cold]] Int QuietFailure(Compiler& c, const Str& text, Token* at);
+[[gnu::cold]] Int QuietFailure(Compiler& c, CChar* text, Token* at);
+[[gnu::cold]] Int QuietFailure(Compiler& c, CChar8* text, Token* at);
 // An int constant appended to an operation's operands.
 void AddIntConstant(Expression& f, Long value, Compiler& c);
 // Bool..ulong, char8, char and enum values.
@@ -19,5 +21,5 @@ QualifiedType ElementType(const QualifiedType& type);
 // The size of a pointer's element; 0 or less when it is not known.
 Int ElementSize(const QualifiedType& pointer);
 // The failure of a lookup that found no handler or function.
-Int NoOperatorFound(Compiler& c, Token* at);
+[[gnu::cold]] Int NoOperatorFound(Compiler& c, Token* at);
 } // namespace MV

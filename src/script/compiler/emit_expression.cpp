@@ -85,11 +85,11 @@ struct Emitter {
   // Not an aggregate: brace-initialising one zeroed the whole step block.
   Emitter(Compiler& compiler, Memc<Byte>& out) : c(compiler), code(out) {}
 
-  void error(CChar* text, Token* at) {
+  [[gnu::cold]] void error(CChar* text, Token* at) {
     CompileError(c, text, at);
     ok = false;
   }
-  void error(const Str& text, Token* at) {
+  [[gnu::cold]] void error(const Str& text, Token* at) {
     CompileError(c, text, at);
     ok = false;
   }
@@ -185,8 +185,10 @@ struct Emitter {
     instruction(h, ops, 2);
   }
 
-  // The arguments of a script call placed into the parameter area.
-  void prepare(Expression& r, Step& call) {
+  // The arguments of a script call placed into the parameter area. A
+  // script call's two steps are out of line, so that the walk's loop and
+  // the handler step lie together.
+  [[gnu::noinline]] void prepare(Expression& r, Step& call) {
     Expression& f = r.func[0];
     Symbol&     func = *f.symbol;
     if (func.isVirtualFunc(&r.type.templateArgs))
@@ -260,7 +262,7 @@ struct Emitter {
     }
   }
 
-  void call(Expression& r, Int area) {
+  [[gnu::noinline]] void call(Expression& r, Int area) {
     Expression& f = r.func[0];
     Symbol&     func = *f.symbol;
     Bool        method = func.isClassNonStaticFunc();

@@ -49,6 +49,46 @@ Int ConstantSize(const QualifiedType& t) {
 
 // Bytes of a constant of more than 8 bytes: its raw value, then zeros.
 constexpr Int LARGEST_WIDE_CONSTANT = 64;
+
+// The operand kinds most values take (stack, parameter, result, immediate)
+// stay in the switch; the rarer ones below are out of line so that its
+// common cases lie together.
+
+// A string literal's characters placed among the heap's constants (narrow:
+// one byte a character); their heap offset.
+[[gnu::noinline]] Int StringLiteralAt(const Expression& e, Bool narrow, Compiler& c) {
+  Memc<Char> chars;
+  DecodeString(e, chars, null);
+  if (!narrow) return HeapConst(c, chars.data(), chars.elms() * Int(sizeof(Char)), 2);
+  Memc<Byte> bytes;
+  bytes.setNum(chars.elms());
+  for (Int i = 0; i < chars.elms(); i++) bytes[i] = Byte(Char16To8(chars[i]));
+  return HeapConst(c, bytes.data(), bytes.elms(), 1);
+}
+
+// A constant of more than 8 bytes placed among the heap's constants.
+[[gnu::noinline]] Int WideConstantAt(const Expression& e, ULong raw, Int size, Compiler& c) {
+  Byte bytes[LARGEST_WIDE_CONSTANT] = {};
+  std::memcpy(bytes, &raw, sizeof(raw));
+  return HeapConst(c, bytes, size, e.type.alignment());
+}
+
+enum ENGINE_GLOBAL { ENGINE_GLOBAL_SET, ENGINE_GLOBAL_UNKNOWN, ENGINE_GLOBAL_FAILED };
+
+// A global of the engine (one without a heap index): the object, or the
+// member inside it, by its index in the program's address table.
+[[gnu::noinline]] ENGINE_GLOBAL EngineGlobal(CodeOperand& op, const Expression::Mem& m, Bool ref, Compiler& c) {
+  if (!m.symbol || !Fits(m.offset2)) return ENGINE_GLOBAL_UNKNOWN;
+  Ptr address = FindScriptGlobal(m.symbol->cppName());
+  if (!address) return ENGINE_GLOBAL_UNKNOWN;
+  if (!c.ctx) {
+    CompileErrorNoToken(c, u"CompilerContext not set");
+    return ENGINE_GLOBAL_FAILED;
+  }
+  Int index = c.ctx->program.internAddress(static_cast<Byte*>(address) + m.offset);
+  op = Operand(ref ? OPERAND_ADDRESS_REF : OPERAND_ADDRESS, index, Int(m.offset2));
+  return ENGINE_GLOBAL_SET;
+}
 } // namespace
 
 Bool CodeOperand::setExpression(Expression& e, Compiler& c, Bool map) {
@@ -58,18 +98,7 @@ Bool CodeOperand::setExpression(Expression& e, Compiler& c, Bool map) {
     case EXPR_MEM_NONE: {
       Bool narrow;
       if (!IsStringLiteral(e, narrow)) break;
-      Memc<Char> chars;
-      DecodeString(e, chars, null);
-      Int at;
-      if (narrow) {
-        Memc<Byte> bytes;
-        bytes.setNum(chars.elms());
-        for (Int i = 0; i < chars.elms(); i++) bytes[i] = Byte(Char16To8(chars[i]));
-        at = HeapConst(c, bytes.data(), bytes.elms(), 1);
-      } else {
-        at = HeapConst(c, chars.data(), chars.elms() * Int(sizeof(Char)), 2);
-      }
-      *this = Operand(OPERAND_HEAP, at, 0);
+      *this = Operand(OPERAND_HEAP, StringLiteralAt(e, narrow, c), 0);
       return true;
     }
     case EXPR_MEM_GLOBAL: {
@@ -79,17 +108,12 @@ Bool CodeOperand::setExpression(Expression& e, Compiler& c, Bool map) {
         setHeap(at, Int(m.offset2), ref);
         return true;
       }
-      if (!m.symbol || !Fits(m.offset2)) break;
-      Ptr address = FindScriptGlobal(m.symbol->cppName());
-      if (!address) break;
-      if (!c.ctx) {
-        CompileErrorNoToken(c, u"CompilerContext not set");
-        return false;
+      switch (EngineGlobal(*this, m, ref, c)) {
+        case ENGINE_GLOBAL_SET: return true;
+        case ENGINE_GLOBAL_FAILED: return false;
+        default: break;
       }
-      // The engine object (or the member inside it) by its table index.
-      Int index = c.ctx->program.internAddress(static_cast<Byte*>(address) + m.offset);
-      *this = Operand(ref ? OPERAND_ADDRESS_REF : OPERAND_ADDRESS, index, Int(m.offset2));
-      return true;
+      break;
     }
     case EXPR_MEM_LOCAL: {
       if (m.index < 0 || m.index >= c.locals.elms()) break;
@@ -126,9 +150,7 @@ Bool CodeOperand::setExpression(Expression& e, Compiler& c, Bool map) {
         return true;
       }
       if (size > LARGEST_WIDE_CONSTANT) break;
-      Byte bytes[LARGEST_WIDE_CONSTANT] = {};
-      std::memcpy(bytes, &raw, sizeof(raw));
-      *this = Operand(OPERAND_HEAP, HeapConst(c, bytes, size, e.type.alignment()), 0);
+      *this = Operand(OPERAND_HEAP, WideConstantAt(e, raw, size, c), 0);
       return true;
     }
     default: break;

@@ -94,7 +94,7 @@ struct Emission {
   Bool           returnSeen = false;
   const QualifiedType* result;
 
-  void error(CChar8* text, Int token) { CompileError(c, text, TokenOf(c, token)); }
+  [[gnu::cold]] void error(CChar8* text, Int token) { CompileError(c, text, TokenOf(c, token)); }
 
   // An unconditional jump to the command's target, unless it would land on
   // the next instruction.
@@ -108,7 +108,8 @@ struct Emission {
     jumps.New() = AppendInstruction(code, InstructionHandlerId(handler), &label, 1);
   }
 
-  void expression(Int i) {
+  // Out of line, as conditional: the walk's switch stays small.
+  [[gnu::noinline]] void expression(Int i) {
     Command& cmd = cmds[i];
     Bool     declaration = false;
     for (Int t = cmd.expr_first; t <= cmd.expr_last && c.tokens && t < c.tokens->elms(); t++) {
@@ -162,44 +163,60 @@ struct Emission {
     EmitExpression(tree, c, code);
   }
 
+  // A reference result: the address of the value.
+  [[gnu::noinline]] void returnReference(Command& cmd, const QualifiedType& t, Token* at) {
+    Int        first = cmd.expr_first;
+    Expression v;
+    if (ParseTokens(c, first, cmd.expr_last, v) != 2) return error(CANT_COMPILE_TOKENS, first);
+    if (!ConvertTo(v, t, c))
+      return CompileError(c, Str(u"Can't initialize '") + t.asText() + u"' from '" + v.type.asText() + u"'", at);
+    EmitExpression(v, c, code);
+    CompileSetAddrResult(code, v, c);
+  }
+
+  // The results other than a basic value or a pointer are out of line, so
+  // that the common ones' path stays short.
   void returnValue(Command& cmd) {
     const QualifiedType& t = *result;
     Int                  first = cmd.expr_first;
     Token*               at = TokenOf(c, first);
-    if (t.isRef()) {
-      Expression v;
-      if (ParseTokens(c, first, cmd.expr_last, v) != 2) return error(CANT_COMPILE_TOKENS, first);
-      if (!ConvertTo(v, t, c))
-        return CompileError(c,
-                            Str(u"Can't initialize '") + t.asText() + u"' from '" + v.type.asText() + u"'", at);
-      EmitExpression(v, c, code);
-      CompileSetAddrResult(code, v, c);
-      return;
-    }
+    if (t.isRef()) return returnReference(cmd, t, at);
     if (t.isBasicOrPtr() && !t.isArray()) {
       if (c.strict && c.target < 0 && cmd.expr_last - first + 1 < MAX_EXPRESSION_BRACKETS)
         return assignResult(cmd, t, at);
-      Memc<Expression>& nodes = lists.nodes();
-      NodesUse          use{nodes};
-      nodes.clear();
-      nodes.reserve(4 + cmd.expr_last - first + 1); // "result = (", the tokens, ")"
-      ResultNode(nodes.New(), t, at);
-      nodes.last().type.setConst(false);
-      for (CChar* op : {u"=", u"("}) {
-        Expression& o = nodes.New();
-        SetOperatorText(o, op);
-        o.origin = at;
-      }
-      if (!FromTokens(c, nodes, first, cmd.expr_last)) return error(CANT_COMPILE_TOKENS, first);
-      Expression& close = nodes.New();
-      SetOperatorText(close, u")");
-      close.origin = at;
-      Expression tree;
-      if (ParseExpression(c, nodes, at ? at->parent : null, tree) != 2) return error(CANT_COMPILE_TOKENS, first);
-      EmitExpression(tree, c, code);
-      return;
+      return assignWrapped(cmd, t, at);
     }
     if (t.isArray() || !t.isObj()) return error("Returning value not yet supported", cmd.lastToken());
+    returnObject(cmd, t, at);
+  }
+
+  // "result = (x)" parsed as it is written.
+  [[gnu::noinline]] void assignWrapped(Command& cmd, const QualifiedType& t, Token* at) {
+    Int               first = cmd.expr_first;
+    Memc<Expression>& nodes = lists.nodes();
+    NodesUse          use{nodes};
+    nodes.clear();
+    nodes.reserve(4 + cmd.expr_last - first + 1); // "result = (", the tokens, ")"
+    ResultNode(nodes.New(), t, at);
+    nodes.last().type.setConst(false);
+    for (CChar* op : {u"=", u"("}) {
+      Expression& o = nodes.New();
+      SetOperatorText(o, op);
+      o.origin = at;
+    }
+    if (!FromTokens(c, nodes, first, cmd.expr_last)) return error(CANT_COMPILE_TOKENS, first);
+    Expression& close = nodes.New();
+    SetOperatorText(close, u")");
+    close.origin = at;
+    Expression tree;
+    if (ParseExpression(c, nodes, at ? at->parent : null, tree) != 2) return error(CANT_COMPILE_TOKENS, first);
+    EmitExpression(tree, c, code);
+  }
+
+  // An object result: built directly in the result's memory when it is a
+  // fresh temporary, else constructed there from the value.
+  [[gnu::noinline]] void returnObject(Command& cmd, const QualifiedType& t, Token* at) {
+    Int        first = cmd.expr_first;
     Expression v;
     if (ParseTokens(c, first, cmd.expr_last, v) != 2) return error(CANT_COMPILE_TOKENS, first);
     Bool keepsConst = !(v.type.isConst() && !t.isConst());
@@ -257,7 +274,7 @@ struct Emission {
     return v >= VAR_BOOL && v <= VAR_ENUM;
   }
 
-  void conditional(Int i) {
+  [[gnu::noinline]] void conditional(Int i) {
     Command& cmd = cmds[i];
     Bool     onTrue = cmd.type == CMD_GOTO_COND;
     Int      last = cmd.lastToken();
