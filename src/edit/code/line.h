@@ -74,8 +74,10 @@ struct Line : Str, LineMode {
   // the line above differs; otherwise swaps the modes when the comment state
   // from above is not the one the own mode was made for. Without both, the
   // other mode is left empty and the own one is tokenized again when the
-  // comment state changes.
-  void parse(Bool starts_in_comment, Bool preproc_in, Bool both = true);
+  // comment state changes. True when the text or the directive state had
+  // the tokens made anew, which leaves them without parse results; a
+  // changed comment state alone answers false.
+  Bool parse(Bool starts_in_comment, Bool preproc_in, Bool both = true);
   // The parse results of every token of both modes and of preproc_tokens.
   void clearSymbols();
   // --- drawing (source_draw.cpp) ---
