@@ -16,20 +16,23 @@ struct Text;
 namespace MV::Edit {
 struct Source;
 
+// What each pass over a source's lines reads lies together after the mode
+// in force: the flags, the place, the preprocessor's tokens.
 struct Line : Str, LineMode {
   Bool        changed = true;       // the text changed since it was last tokenized
   Bool        text_valid = false;   // the coloured text of the line's widget is up to date
   Bool        preprocessed = false; // its tokens are preproc_tokens, not the mode's
   Bool        disabled = false;     // inside a block the preprocessor excluded
   Bool        consumed = false;     // a directive or macro invocation above took its tokens
-  Int         index = -1;           // place in the source's lines
-  UID         id;                   // random; kept by undo, named by the navigation history
-  Source*     source = null;
-  LineMode    alt_mode;             // the tokenization for the other comment start state
   Bool        alt_valid = false;    // alt_mode was tokenized with the own mode
+  Int         index = -1;           // place in the source's lines
+  Source*     source = null;
   Memc<Token> preproc_tokens;
 
   std::unique_ptr<Text> widget; // shows the line; made when it is first drawn
+
+  LineMode alt_mode; // the tokenization for the other comment start state
+  UID      id;       // random; kept by undo, named by the navigation history
 
   Line();
   ~Line();
