@@ -128,10 +128,10 @@ TEST_F(SourceParseTest, AReparseClearsEveryLineEditedOrNot) {
   };
   struct Change {
     Int         line;
-    const char* text;
+    const char* typed; // at the line's end: the tokens stay until the parse
   };
   const std::vector<std::vector<Change>> edited = {
-      {}, {{1, "c d"}}, {{0, "a b g"}, {2, "e */ f g"}}, {{0, "a"}, {1, "c /* d g"}, {2, "e */ f g"}}};
+      {}, {{1, " */"}}, {{0, " g"}, {2, " g"}}, {{0, " g"}, {1, " g"}, {2, " g"}}};
   for (const std::vector<Change>& rows : edited) {
     for (Bool both : {true, false}) {
       Edit::Source src;
@@ -145,7 +145,7 @@ TEST_F(SourceParseTest, AReparseClearsEveryLineEditedOrNot) {
         extra.set(l(), 1, 0, &l, TOKEN_NAME);
         mark(extra);
       }
-      for (const Change& e : rows) src.lines[e.line].setText(P(e.text));
+      for (const Change& e : rows) src.lines[e.line].insert(src.lines[e.line].length(), P(e.typed), TOKEN_NONE);
       src.parse(0, -1);
       for (Int y = 0; y < src.lines.elms(); y++) {
         Edit::Line& l = src.lines[y];
@@ -175,7 +175,7 @@ TEST_F(SourceParseTest, AReparseFreesTheSymbolsOfEditedLinesFirst) {
   SymbolPtr first, second;
   first.require(u"FreeOrderFirst");
   second.require(u"FreeOrderSecond");
-  src.lines[1].setText(u"y");
+  src.lines[1].insert(1, u" ", TOKEN_NONE); // its token stays until the parse
   src.parse(0, -1);
   SymbolPtr x, y;
   EXPECT_FALSE(x.find(u"FreeOrderX"));
