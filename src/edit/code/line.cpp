@@ -154,14 +154,16 @@ Int Line::wordStartBefore(Int x) const {
   return wordStart(x);
 }
 
-void Line::parse(Bool starts, Bool pre_in, Bool both) {
+Bool Line::parse(Bool starts, Bool pre_in, Bool both) {
   if (changed || pre_in != preproc_in) {
     LineMode::parse(*this, *this, starts, pre_in);
     if (both) alt_mode.parse(*this, *this, !starts, pre_in);
     else alt_mode.clear();
     alt_valid = both;
     changed = false;
-  } else if (starts != starts_in_comment) {
+    return true;
+  }
+  if (starts != starts_in_comment) {
     if (alt_valid) {
       LineMode::swap(alt_mode);
     } else {
@@ -170,6 +172,7 @@ void Line::parse(Bool starts, Bool pre_in, Bool both) {
       alt_valid = both;
     }
   }
+  return false;
 }
 
 void Line::clearSymbols() {

@@ -16,20 +16,23 @@ struct Text;
 namespace MV::Edit {
 struct Source;
 
+// What each pass over a source's lines reads lies together after the mode
+// in force: the flags, the place, the preprocessor's tokens.
 struct Line : Str, LineMode {
   Bool        changed = true;       // the text changed since it was last tokenized
   Bool        text_valid = false;   // the coloured text of the line's widget is up to date
   Bool        preprocessed = false; // its tokens are preproc_tokens, not the mode's
   Bool        disabled = false;     // inside a block the preprocessor excluded
   Bool        consumed = false;     // a directive or macro invocation above took its tokens
-  Int         index = -1;           // place in the source's lines
-  UID         id;                   // random; kept by undo, named by the navigation history
-  Source*     source = null;
-  LineMode    alt_mode;             // the tokenization for the other comment start state
   Bool        alt_valid = false;    // alt_mode was tokenized with the own mode
+  Int         index = -1;           // place in the source's lines
+  Source*     source = null;
   Memc<Token> preproc_tokens;
 
   std::unique_ptr<Text> widget; // shows the line; made when it is first drawn
+
+  LineMode alt_mode; // the tokenization for the other comment start state
+  UID      id;       // random; kept by undo, named by the navigation history
 
   Line();
   ~Line();
@@ -74,8 +77,10 @@ struct Line : Str, LineMode {
   // the line above differs; otherwise swaps the modes when the comment state
   // from above is not the one the own mode was made for. Without both, the
   // other mode is left empty and the own one is tokenized again when the
-  // comment state changes.
-  void parse(Bool starts_in_comment, Bool preproc_in, Bool both = true);
+  // comment state changes. True when the text or the directive state had
+  // the tokens made anew, which leaves them without parse results; a
+  // changed comment state alone answers false.
+  Bool parse(Bool starts_in_comment, Bool preproc_in, Bool both = true);
   // The parse results of every token of both modes and of preproc_tokens.
   void clearSymbols();
   // --- drawing (source_draw.cpp) ---

@@ -17,7 +17,15 @@ Source::Source() {
 Source::~Source() {
   if (SourceHost* host = GetSourceHost()) host->detach(*this);
   opened = false;
+  // The tokens name symbols: they go before the declarations do.
+  tokens.clear();
+  lines.del();
+  _cached_parents.clear();
+  symbols.clear();
+  decls.clear();
   // Symbols outlive their documents in the cache: none may keep this one.
+  // Asked once the declarations went, which mostly freed their symbols
+  // (nothing that frees them reads the document).
   if (!_forgotten) {
     Symbols.lock();
     for (Int i = 0; i < Symbols.elms(); i++) {
@@ -26,12 +34,6 @@ Source::~Source() {
     }
     Symbols.unlock();
   }
-  // The tokens name symbols: they go before the declarations do.
-  tokens.clear();
-  lines.del();
-  _cached_parents.clear();
-  symbols.clear();
-  decls.clear();
 }
 
 void DelSources(Memx<Source>& sources) {

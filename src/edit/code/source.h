@@ -511,6 +511,8 @@ struct Source : Region, CodeSource {
   Memc<SymbolPtr> _cached_parents;
 
   void resetContent(); // lines, symbols and tokens gone
+  // clearSymbols without the tokens: the cached parents and the declarations.
+  void forgetDeclarations();
   Bool readCached(File& f, const StrLibrary& strings);
   Bool readCachedMode(File& f, const StrLibrary& strings, Line& line);
   Bool readCachedTokens(File& f, const StrLibrary& strings, Line& line, Memc<Token>& tokens);

@@ -11,13 +11,17 @@ void Source::parse(Int first, Int count) {
   // the view built again (setViewMode).
   if (view_shown && view_lines.elms()) view_top = view_lines[Mid(Round(scroll.y), 0, view_lines.elms() - 1)].line;
   view_lines.clear();
-  Bool comment = false, directive = false;
-  Int  made = 0;
+  // Lines tokenized anew hold no parse results: only the others are
+  // cleared below, after all tokenizing, in line order as ever (the order
+  // in which the symbols only tokens held are freed decides the cache's).
+  Bool      comment = false, directive = false;
+  Int       made = 0;
+  Memc<Int> stale;
   for (Int i = 0; i < lines.elms(); i++) {
     Line& l = lines[i];
     l.index = i;
     l.source = this;
-    l.parse(comment, directive, both_modes);
+    if (!l.parse(comment, directive, both_modes) || l.preproc_tokens.elms()) stale.New() = i;
     comment = l.ends_in_comment;
     directive = l.preproc_continues;
     made += l.tokens.elms();
@@ -33,7 +37,8 @@ void Source::parse(Int first, Int count) {
   for (Int i = 0; i < symbols.elms(); i++) kept.New() = symbols[i]();
   // The symbols hold their parents: the overloads' keys are read first.
   OfferOverloadKeys(kept);
-  clearSymbols();
+  for (Int i = 0; i < stale.elms(); i++) lines[stale[i]].clearSymbols();
+  forgetDeclarations();
   SourceParser* parser = GetSourceParser();
   if (parser) parser->preprocess(*this, first, count);
   else listTokens();
@@ -58,6 +63,10 @@ void Source::parseFuncAtCursor() {
 
 void Source::clearSymbols() {
   for (Int i = 0; i < lines.elms(); i++) lines[i].clearSymbols();
+  forgetDeclarations();
+}
+
+void Source::forgetDeclarations() {
   _cached_parents.clear();
   decls.clear();
   symbols.clear();

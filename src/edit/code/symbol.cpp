@@ -14,6 +14,11 @@ Symbol::Symbol() { InvalidateLayouts(); }
 Symbol::~Symbol() {
   UnindexSymbol(*this);
   InvalidateLayouts();
+  // The parent sits at the front of the record, yet goes as it always went:
+  // after the layout, before the lists (the order in which symbols are
+  // freed decides the cache's order).
+  _layout.reset();
+  parent.clear();
 }
 
 namespace {

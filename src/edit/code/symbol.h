@@ -76,34 +76,41 @@ enum SYMBOL_FLAG : UInt {
 struct ClassLayout;
 
 struct Symbol {
-  Str    name;              // the last part of the full name
-  Byte   type = SYMBOL_NONE;
-  Byte   varType = VAR_NONE; // of a basic type keyword; VAR_ENUM for enumerations and their elements
-  Byte   access = 2;        // of a class: for members declared from here on (0 private, 1 protected, 2 public)
-  Byte   depth = 0;         // 0 without parent, else the parent's + 1
-  Byte   funcPtrLevels = 0; // '*' inside the declarator's parentheses of a function-pointer variable
-  Byte   pack = DefaultPack; // packing limit of a class's layout
-  UShort declCount = 0;     // declarations that currently declare it
-  UShort fwdCount = 0;      // forward declarations that currently declare it
-  UShort namelessCounter = 0;
-  UInt   flags = 0;         // SYMBOL_FLAG
-  Str    key;               // the full name: the key in the symbol cache (the cache's own text)
+  // The fields that counting references and the passes over every cached
+  // symbol read come first, beside the cache's count just before the
+  // record: such a visit reads one or two cache lines, not the whole record.
+ private:
+  Bool _cached = false; // an element of Symbols, in its index
+
+ public:
+  Byte        type = SYMBOL_NONE;
+  Byte        varType = VAR_NONE; // of a basic type keyword; VAR_ENUM for enumerations and their elements
+  Byte        access = 2;         // of a class: for members declared from here on (0 private, 1 protected, 2 public)
+  Byte        depth = 0;          // 0 without parent, else the parent's + 1
+  Byte        funcPtrLevels = 0;  // '*' inside the declarator's parentheses of a function-pointer variable
+  Byte        pack = DefaultPack; // packing limit of a class's layout
+  UShort      declCount = 0;      // declarations that currently declare it
+  UShort      fwdCount = 0;       // forward declarations that currently declare it
+  UShort      namelessCounter = 0;
+  UInt        flags = 0;          // SYMBOL_FLAG
+  Int         frameOffset = -1;   // of a parameter or local, set by the compiler
+  Int         declToken = -1;     // index of the declaring token in its source's token list
+  UInt        namelessId = 0;     // the number a nameless symbol shows in fullName (NumberNamelessSymbols)
+  CodeSource* source = null;      // the document that declares it; null for keywords
+  SymbolPtr   parent;             // the enclosing space; null at the outermost level
+  Memc<Symbol*> dependencies;     // classes whose complete definition this one needs (emptied for every symbol a build)
+  Str           name;             // the last part of the full name
+  Str           key;              // the full name: the key in the symbol cache (the cache's own text)
   Memc<SymbolPtr>     funcs;          // of a function list: its overloads
   Memc<SymbolPtr>     templateParams; // in declaration order
   QualifiedType       value;          // type of a variable, result of a function, target of a typedef ...
   Memc<SymbolPtr>     params;         // of a function, in order
   Memc<SymbolPtr>     initMembers;    // of a constructor: the members of its initializer list
-  Memc<Symbol*>       dependencies;   // classes whose complete definition this one needs
   Memc<Symbol*>       members;        // of a class: data members and function lists; of a function: labels and locals
   Memc<QualifiedType> bases;          // of a class, in declaration order
-  SymbolPtr           parent;         // the enclosing space; null at the outermost level
-  Int frameOffset = -1; // of a parameter or local, set by the compiler
-  Int declToken = -1;   // index of the declaring token in its source's token list
   Int typeStart = 0, typeEnd = -1; // token range of the type part
   Int nameStart = 0, nameEnd = -1; // token range of the declarator
   Int initStart = 0, initEnd = -1; // token range of the initializer (with SYMF_HAS_INIT)
-  CodeSource* source = null; // the document that declares it; null for keywords
-  UInt namelessId = 0; // the number a nameless symbol shows in fullName (NumberNamelessSymbols)
 
   Symbol();
   ~Symbol();
@@ -225,7 +232,6 @@ struct Symbol {
  private:
   mutable std::unique_ptr<ClassLayout> _layout; // kept while a LayoutCacheScope lives
   mutable UInt                         _layoutGeneration = 0;
-  Bool                                 _cached = false; // an element of Symbols, in its index
 
   friend struct ClassLayout;
   friend void IndexSymbol(Symbol& s);

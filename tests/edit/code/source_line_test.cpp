@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "source_fixture.h"
@@ -203,5 +204,33 @@ TEST_F(SourceLineTest, TypesKeptAcrossTheLineAndItsBlock) {
     EXPECT_EQ(TokenList(l.tokens).substr(0, 14), "ab@0:n ;@2:o i") << letters;
     l.remove(0, 4);
     EXPECT_EQ(TokenTypeLetters(l.types), types) << letters;
+  }
+}
+
+// A line's parse tells whether it made its tokens anew, which a source's
+// parse relies on to leave those tokens out when it clears what the last
+// parse found: only an edit or another directive state from above does.
+TEST_F(SourceLineTest, ParseTellsWhenTheTokensWereMadeAnew) {
+  struct Step {
+    bool        starts, preproc_in, both;
+    const char* insert; // typed at the start first; null: no edit
+    bool        made;
+  };
+  const Step steps[] = {
+      {false, false, true, nullptr, true}, // a new line
+      {false, false, true, nullptr, false},
+      {true, false, true, nullptr, false},  // a comment above: the modes swap
+      {true, false, false, "x ", true},     // an edit; one mode only
+      {false, false, false, nullptr, false}, // the comment goes: the own mode alone again
+      {false, true, false, nullptr, true},  // the line above continues a directive
+      {false, true, true, nullptr, false},
+  };
+  Edit::Line l;
+  l.setText(u"int a; /* b */ c");
+  for (size_t i = 0; i < std::size(steps); i++) {
+    const Step& s = steps[i];
+    if (s.insert) l.insert(0, P(s.insert), TOKEN_NONE);
+    EXPECT_EQ(l.parse(s.starts, s.preproc_in, s.both), s.made) << "step " << i;
+    EXPECT_GT(l.tokens.elms(), 0) << "step " << i;
   }
 }

@@ -111,6 +111,87 @@ TEST_F(SourceParseTest, TheCycleRunsItsStepsAndClearsWhatTheLastParseFound) {
   EXPECT_EQ(src.tokens.elms(), 6);
 }
 
+// Every token a parse found something in is cleared by the next one,
+// whether its line was tokenized anew (edited), kept its tokens or swapped
+// its modes (a comment above closed), and the preprocessor's tokens of an
+// edited line too.
+TEST_F(SourceParseTest, AReparseClearsEveryLineEditedOrNot) {
+  std::vector<std::string> calls;
+  RecordingParser          parser(&calls);
+  ParserScope              scope(&parser);
+  SymbolPtr                probe;
+  probe.require(u"ReparseClearProbe");
+  auto mark = [&](Token& t) {
+    t.symbol = probe();
+    t.parent = probe;
+    t.decl = t.mark = true;
+  };
+  struct Change {
+    Int         line;
+    const char* typed; // at the line's end: the tokens stay until the parse
+  };
+  const std::vector<std::vector<Change>> edited = {
+      {}, {{1, " */"}}, {{0, " g"}, {2, " g"}}, {{0, " g"}, {1, " g"}, {2, " g"}}};
+  for (const std::vector<Change>& rows : edited) {
+    for (Bool both : {true, false}) {
+      Edit::Source src;
+      src.both_modes = both;
+      FillSource(src, {"a b", "c /* d", "e */ f"});
+      for (Int y = 0; y < src.lines.elms(); y++) {
+        Edit::Line& l = src.lines[y];
+        for (Memc<Token>* list : {&l.tokens, &l.alt_mode.tokens})
+          for (Int i = 0; i < list->elms(); i++) mark((*list)[i]);
+        Token& extra = l.preproc_tokens.New();
+        extra.set(l(), 1, 0, &l, TOKEN_NAME);
+        mark(extra);
+      }
+      for (const Change& e : rows) src.lines[e.line].insert(src.lines[e.line].length(), P(e.typed), TOKEN_NONE);
+      src.parse(0, -1);
+      for (Int y = 0; y < src.lines.elms(); y++) {
+        Edit::Line& l = src.lines[y];
+        for (Memc<Token>* list : {&l.tokens, &l.alt_mode.tokens, &l.preproc_tokens})
+          for (Int i = 0; i < list->elms(); i++) {
+            const Token& t = (*list)[i];
+            EXPECT_TRUE(!t.symbol && !t.parent && !t.decl && !t.mark)
+                << "edited " << rows.size() << ", both " << both << ", line " << y << ", token " << i;
+          }
+      }
+    }
+  }
+}
+
+// Symbols only tokens hold are freed by a re-parse in one order: those of
+// the edited lines while tokenizing, then those of the other lines. The
+// cache fills each freed place with its last symbol, so that order decides
+// the order of the symbols that stay.
+TEST_F(SourceParseTest, AReparseFreesTheSymbolsOfEditedLinesFirst) {
+  std::vector<std::string> calls;
+  RecordingParser          parser(&calls);
+  ParserScope              scope(&parser);
+  Edit::Source             src;
+  FillSource(src, {"x", "y"});
+  src.lines[0].tokens[0].symbol.require(u"FreeOrderX"); // line 0 stays as it is
+  src.lines[1].tokens[0].symbol.require(u"FreeOrderY"); // line 1 is edited
+  SymbolPtr first, second;
+  first.require(u"FreeOrderFirst");
+  second.require(u"FreeOrderSecond");
+  src.lines[1].insert(1, u" ", TOKEN_NONE); // its token stays until the parse
+  src.parse(0, -1);
+  SymbolPtr x, y;
+  EXPECT_FALSE(x.find(u"FreeOrderX"));
+  EXPECT_FALSE(y.find(u"FreeOrderY"));
+  Int at[2] = {-1, -1};
+  Symbols.lock();
+  for (Int i = 0; i < Symbols.elms(); i++) {
+    const Symbol* s = &Symbols.lockedData(i);
+    if (s == first()) at[0] = i;
+    if (s == second()) at[1] = i;
+  }
+  Symbols.unlock();
+  ASSERT_GE(at[0], 0);
+  EXPECT_LT(at[0], at[1]); // the last (second) filled Y's place, then the first X's
+}
+
 TEST_F(SourceParseTest, FindingTokensByPosition) {
   Edit::Source src;
   FillSource(src, {"int f(a, b[2]) {", "", "   xy = g(y<z>(w));"});
