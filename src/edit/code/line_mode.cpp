@@ -226,6 +226,18 @@ Int SkipComment(CChar* t, Int n, Int i, Byte* out) {
   out[i] = out[i + 1] = TOKEN_COMMENT;
   return i + 2;
 }
+
+// A token of the last run taken again: what its parse and macro expansion
+// left goes; its text and type are set anew by the caller.
+inline void ResetReused(Token& k) {
+  k.decl = k.mark = k.macro = false;
+  k.aux = -1;
+  k.depth = 0;
+  k.macro_col = -1;
+  k.macro_line = 0;
+  if (k.symbol) k.symbol.clear();
+  k.parent = null;
+}
 } // namespace
 
 // One pass types the characters and finds the tokens; the tokens are then
@@ -403,15 +415,7 @@ void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
   for (Int u = 0; u < count; u++) {
     const Piece& p = pieces[u];
     Token&       tk = u < old ? tokens.data()[u] : tokens.New();
-    if (u < old) {
-      tk.decl = tk.mark = tk.macro = false;
-      tk.aux = -1;
-      tk.depth = 0;
-      tk.macro_col = -1;
-      tk.macro_line = 0;
-      if (tk.symbol) tk.symbol.clear();
-      tk.parent = null;
-    }
+    if (u < old) ResetReused(tk);
     tk.set(t + p.col, p.length, p.col, &line, TOKEN_TYPE(p.type));
     tk.keyword = p.keyword;
     // Whether a word is a directive word is known only at the end of the
@@ -456,15 +460,7 @@ void LineMode::makeTokens(const Str& text, Line& line, Int starts) {
     Token* reused = used < tokens.elms() ? &tokens[used] : null;
     Token& k = reused ? *reused : tokens.New();
     used++;
-    if (reused) {
-      k.decl = k.mark = k.macro = false;
-      k.aux = -1;
-      k.depth = 0;
-      k.macro_col = -1;
-      k.macro_line = 0;
-      if (k.symbol) k.symbol.clear();
-      k.parent = null;
-    }
+    if (reused) ResetReused(k);
     Int len;
     if (type == TOKEN_OPERATOR) {
       len = OperatorLength(t + i, n - i);
