@@ -32,18 +32,20 @@ Bool HasChildren(const Expression& e) {
   return (UIntPtr(e.parent.data()) | UIntPtr(e.func.data()) | UIntPtr(e.params.data())) != 0;
 }
 
+void MoveChildren(Expression& e, Memc<Expression>& to) {
+  MoveExpressions(e.parent, to);
+  MoveExpressions(e.func, to);
+  MoveExpressions(e.params, to);
+}
+
 [[gnu::cold, gnu::noinline]] void ReleaseDeep(Expression& e) {
   Memc<Expression> pending;
-  MoveExpressions(e.parent, pending);
-  MoveExpressions(e.func, pending);
-  MoveExpressions(e.params, pending);
+  MoveChildren(e, pending);
   while (pending.elms()) {
     Expression next;
     Swap(&next, &pending.last(), sizeof(Expression));
     pending.removeLast();
-    MoveExpressions(next.parent, pending);
-    MoveExpressions(next.func, pending);
-    MoveExpressions(next.params, pending);
+    MoveChildren(next, pending);
   }
 }
 

@@ -36,6 +36,10 @@ Bool BodyLocal(const Symbol& s) {
   }
   return s.declToken > f->declToken;
 }
+// A variable the heap holds, wherever it was declared: a global or a
+// static member, not a static local. IsHeapVariable adds the project's.
+Bool HeapPlaced(const Symbol& s) { return s.isVar() && s.isGlobalOrStatic() && !s.insideFunc(); }
+
 // What the build takes from the project's symbols as the declaration
 // check reads them: IsHeapVariable's variables and the functions with a
 // body, each in the cache's order.
@@ -49,7 +53,7 @@ void Gather(Symbol& s, Ptr user) {
   if (s.type != SYMBOL_VAR && s.type != SYMBOL_FUNC) return;
   Gathered& g = *static_cast<Gathered*>(user);
   if (s.isVar()) {
-    if (s.isGlobalOrStatic() && !s.insideFunc()) g.heapVariables.New() = &s; // IsHeapVariable of a project symbol
+    if (HeapPlaced(s)) g.heapVariables.New() = &s;
   } else if (s.isFunc() && (s.flags & SYMF_HAS_BODY)) {
     g.funcs.New() = &s;
   }
@@ -61,7 +65,7 @@ void Gather(Symbol& s, Ptr user) {
 // is parsed.
 // The kind is asked first: most symbols are no variable, and the source's
 // test takes a virtual call.
-Bool IsHeapVariable(const Symbol& s) { return s.isVar() && IsProjectSymbol(s) && s.isGlobalOrStatic() && !s.insideFunc(); }
+Bool IsHeapVariable(const Symbol& s) { return HeapPlaced(s) && IsProjectSymbol(s); }
 
 CodeProgram& CodeProgram::reset() {
   reset(null, null);
